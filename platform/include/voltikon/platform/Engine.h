@@ -1,0 +1,219 @@
+#pragma once
+// The engine core every backend shares: scene graph, behaviours, clock, random, touches, ray casts,
+// animation, audio mixing, widgets, resources and screen. Backends only feed input and consume output.
+#include "voltikon/platform/Animation.h"
+#include "voltikon/platform/Audio.h"
+#include "voltikon/platform/Component.h"
+#include "voltikon/platform/Errors.h"
+#include "voltikon/platform/GameObject.h"
+#include "voltikon/platform/Input.h"
+#include "voltikon/platform/Render.h"
+#include "voltikon/platform/Resources.h"
+#include "voltikon/platform/Widgets.h"
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace voltikon {
+
+// Seedable generator with the two draws the game uses.
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
+    void setSeed(std::uint64_t seed);
+    // Uniform float in [lo, hi], both bounds included.
+    float range(float lo, float hi);
+    // Uniform integer in [lo, hi); lo when hi <= lo.
+    int range(int lo, int hi);
+    std::uint32_t nextU32();
+
+private:
+    std::uint64_t s_[2]{};
+};
+
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+    Rect safeArea{{0.0f, 0.0f}, {1080.0f, 1920.0f}};
+    void setSize(int w, int h) {
+        width = w;
+        height = h;
+        safeArea = Rect{{0.0f, 0.0f}, {float(w), float(h)}};
+    }
+};
+
+// What the game may ask of the operating system, through the engine.
+class Os {
+public:
+    virtual ~Os() = default;
+    // Two-letter ISO 639-1 code of the system language ("en", "hu", "el", ...).
+    std::string systemLanguage = "en";
+    std::filesystem::path persistentDataPath;
+    std::vector<std::string> openedUrls; // every link opened, in order
+    bool quitRequested = false;
+    void openUrl(const std::string& url);
+    void quit() { quitRequested = true; }
+    // Backends open links with the platform's own opener; the headless one only records them.
+    std::function<void(const std::string&)> urlOpener;
+};
+
+struct EngineConfig {
+    std::filesystem::path contentDir = VOLTIKON_CONTENT_DIR;
+    float fixedDeltaTime = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+// Per-frame observer (trace writers, tests checking call order).
+using FrameHook = std::function<void(Engine&)>;
+
+class Engine {
+public:
+    explicit Engine(EngineConfig cfg = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- Scenes
+    // Deferred to the end of the current frame (or to the next frame() when called between frames).
+    void loadScene(const std::string& name);
+    // Loads now; for runners before the first frame.
+    void loadSceneImmediate(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Creates the objects of a prefab under a parent (nullptr: at the root) and initialises them.
+    GameObject& instantiate(const std::string& prefab, GameObject* parent = nullptr);
+    // Builds objects from JSON as a scene file would (tests and tools).
+    GameObject& instantiateJson(const nlohmann::json& objectDesc, GameObject* parent, const std::string& where);
+    GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+
+    // Finds a live object by name or slash-separated path, in the loaded scene and the surviving objects.
+    GameObject* find(std::string_view nameOrPath) const;
+    // As find, but a missing object is a content error naming the path.
+    GameObject& require(std::string_view nameOrPath) const;
+    template <class T> T& requireComponent(std::string_view nameOrPath) const {
+        return require(nameOrPath).requireComponent<T>();
+    }
+    std::vector<GameObject*> rootObjects() const;
+
+    void destroy(GameObject& obj);
+    void destroy(Component& c);
+
+    // ---- Clock
+    float time() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    std::uint64_t frameCount() const { return frameCount_; }
+    void setFixedDeltaTime(float dt) { fixedDelta_ = dt; }
+    float fixedDeltaTime() const { return fixedDelta_; }
+    // Frame times to use instead of the fixed step, in order (tests).
+    void injectSteps(std::vector<float> steps);
+
+    Random& random() { return random_; }
+
+    // ---- Input
+    InputFeed& inputFeed() { return feed_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool backKeyDown() const { return backDown_; }
+
+    // ---- Physics
+    std::optional<RaycastHit> raycast(const Ray& ray) const;
+    std::size_t colliderCount() const { return colliders_.size(); }
+
+    // ---- Subsystems
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    Os& os() { return os_; }
+    Resources& resources() { return resources_; }
+    AudioMixer& mixer() { return mixer_; }
+    Camera* mainCamera() const;
+
+    // ---- Frames
+    // Runs one frame: input, start-up calls, widget input, frame calls, animation, audio, deferred work.
+    void frame();
+    // Frame calls in reverse file order (every rule must hold in either order).
+    void setReverseOrder(bool r) { reverse_ = r; }
+    bool reverseOrder() const { return reverse_; }
+    void addFrameHook(FrameHook h) { hooks_.push_back(std::move(h)); }
+
+    // Behaviours in call order (file order), for tracing and inspection.
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    // Objects lists used by backends to draw.
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+
+    // ---- Internal registration (components call these)
+    void registerComponent(Component& c);
+    void registerLive(Component& c, bool live);
+    void objectActivated(GameObject& obj);
+
+private:
+    friend class GameObject;
+    void endOfFrame();
+    void doLoadScene(const std::string& name);
+    void destroyNow(GameObject* obj);
+    void unindex(GameObject& obj);
+    void awakeAll(const std::vector<GameObject*>& created);
+    void awakeObject(GameObject& obj);
+    GameObject& build(const nlohmann::json& desc, GameObject* parent, struct LoadContext& ctx,
+                      std::vector<GameObject*>& created);
+    void finishBuild(std::vector<GameObject*>& created);
+    void collect();
+
+    EngineConfig cfg_;
+    Resources resources_;
+    Screen screen_;
+    Os os_;
+    Random random_;
+    AudioMixer mixer_;
+    InputFeed feed_;
+    WidgetInput widgetInput_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<std::string, std::vector<GameObject*>> nameIndex_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> startQueue_;
+    std::vector<BoxCollider*> colliders_;
+    std::vector<Animation*> animations_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Component*> widgets_; // buttons and sliders, for hit-testing
+    std::vector<FrameHook> hooks_;
+    bool needCollect_ = false;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::uint64_t nextSerial_ = 1;
+
+    float time_ = 0.0f;
+    float deltaTime_ = 0.0f;
+    float fixedDelta_ = 1.0f / 60.0f;
+    std::vector<float> injected_;
+    std::size_t injectedPos_ = 0;
+    std::uint64_t frameCount_ = 0;
+    bool inFrame_ = false;
+    bool reverse_ = false;
+
+    std::vector<Touch> touches_;
+    bool backDown_ = false;
+
+    friend class WidgetInput;
+    friend class Animation;
+};
+
+// While building objects from JSON: where we are, for error messages.
+struct LoadContext {
+    Engine& engine;
+    std::string file;
+    std::string objectPath;
+    std::string error(const std::string& msg) const;
+};
+
+} // namespace voltikon

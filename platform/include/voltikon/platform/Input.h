@@ -1,0 +1,47 @@
+#pragma once
+#include "voltikon/platform/Math.h"
+#include <cstdint>
+#include <vector>
+
+namespace voltikon {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One touch as the game sees it in a frame. Positions are pixels, origin bottom-left, y up.
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{0.0f};
+};
+
+// Where backends and scenario drivers put raw finger events. The engine turns them into one touch list per
+// frame: a finger that went down shows Began, then Moved or Stationary, then Ended in the frame after it went up.
+class InputFeed {
+public:
+    void fingerDown(int finger, Vec2 pos);
+    void fingerMove(int finger, Vec2 pos);
+    void fingerUp(int finger);
+    void fingerCancel(int finger);
+    void backKey() { backPending_ = true; }
+    bool isDown(int finger) const;
+    Vec2 position(int finger) const;
+
+    // Engine side: produce this frame's touches.
+    void beginFrame(std::vector<Touch>& out, bool& backDown);
+
+private:
+    struct Finger {
+        int id = 0;
+        Vec2 pos{0.0f};
+        Vec2 lastReported{0.0f};
+        bool reportedBegan = false;
+        bool upPending = false;
+        bool cancel = false;
+    };
+    Finger* get(int id);
+    const Finger* get(int id) const;
+    std::vector<Finger> fingers_;
+    bool backPending_ = false;
+};
+
+} // namespace voltikon

@@ -1,0 +1,167 @@
+#pragma once
+// 2D widgets. A widget object's local position is its anchored position (units of the canvas reference
+// resolution) from its anchor point in the parent rectangle; its local scale scales it about its pivot.
+#include "voltikon/platform/Component.h"
+#include "voltikon/platform/Math.h"
+#include "voltikon/platform/Value.h"
+#include <vector>
+#include <memory>
+#include <string>
+
+namespace voltikon {
+
+class GameObject;
+struct Touch;
+
+// A picture resource: drawn by backends, sized by its recipe.
+struct Picture {
+    std::string path;
+    int width = 0;
+    int height = 0;
+};
+using PictureRef = std::shared_ptr<const Picture>;
+
+struct Rect {
+    Vec2 min{0.0f};
+    Vec2 max{0.0f};
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+    Vec2 size() const { return max - min; }
+};
+
+// Layout of a widget object inside its parent's rectangle.
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 sizeDelta{100.0f};
+    // The widget's rectangle in screen pixels (origin bottom-left), with scales applied.
+    Rect screenRect() const;
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+};
+
+// Root of a widget tree, scaled to the screen from a reference resolution.
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f; // 0 width, 1 height, blended logarithmically
+    int sortOrder = 0;
+    float scaleFactor() const;
+    Rect screenRect() const;
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+};
+
+// Multiplies the alpha of every widget below it (clips fade whole panels with it).
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+};
+
+// A drawable widget with colour and alpha (clips animate both).
+class Graphic : public Component {
+public:
+    Vec4 color{1.0f};
+    bool raycastTarget = true;
+    float alpha() const { return color.w; }
+    void setAlpha(float a) { color.w = a; }
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Graphic {
+public:
+    std::string text; // UTF-8
+    float fontSize = 48.0f;
+    bool bold = false;
+    TextAlign align = TextAlign::Center;
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+};
+
+class Image : public Graphic {
+public:
+    PictureRef sprite;
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+};
+
+class RawImage : public Graphic {
+public:
+    PictureRef texture;
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+};
+
+// What a button or slider calls: an operation of a component on an object found by path.
+struct Binding {
+    std::string target; // object path
+    std::string component;
+    std::string operation;
+    bool hasArg = false;
+    int intArg = 0;
+    bool empty() const { return operation.empty(); }
+};
+
+// Clicks when a touch that went down on it lifts on it. Shows pressedSprite while held.
+class Button : public Component {
+public:
+    bool interactable = true;
+    PictureRef normalSprite;
+    PictureRef pressedSprite;
+    Binding onClick;
+    bool pressed() const { return pressedFinger_ >= 0; }
+    void click();
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class WidgetInput;
+    int pressedFinger_ = -1;
+};
+
+// A horizontal slider. Setting the value notifies onValueChanged only when the value actually changes.
+class Slider : public Component {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    Binding onValueChanged;
+    float value() const { return value_; }
+    void setValue(float v);
+    void setValueWithoutNotify(float v);
+    bool dragging() const { return dragFinger_ >= 0; }
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class WidgetInput;
+    float clampValue(float v) const;
+    float value_ = 0.0f;
+    int dragFinger_ = -1;
+};
+
+// Text drawn in the 3D scene, in the object's local XY plane.
+class TextMesh : public Component {
+public:
+    std::string text;
+    float characterSize = 0.1f;
+    Vec4 color{1.0f};
+    TextAlign align = TextAlign::Center;
+    bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+};
+
+// Hit-testing of touches on buttons and sliders.
+class WidgetInput {
+public:
+    void process(class Engine& engine, const std::vector<Touch>& touches);
+};
+
+// Screen rectangle of a widget object in pixels; unitScale receives pixels per canvas unit for its children.
+Rect widgetScreenRect(const GameObject& obj, float* unitScale = nullptr);
+// The canvas a widget object belongs to (nullptr when it is not under one).
+const Canvas* canvasOf(const GameObject& obj);
+
+void invokeBinding(class Engine& engine, const Binding& b, const Value* arg);
+
+} // namespace voltikon

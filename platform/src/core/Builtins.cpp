@@ -1,0 +1,53 @@
+#include "Builtins.h"
+#include "JsonUtil.h"
+#include "voltikon/platform/Backend.h"
+#include "voltikon/platform/Engine.h"
+
+namespace voltikon {
+
+namespace {
+
+template <class T> void reg(const char* name, void (*describe)(ClassBuilder<T>&)) {
+    if (!Registry::instance().find(name)) registerClass<T>(name, describe);
+}
+
+} // namespace
+
+void registerBuiltinComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    reg<Camera>("Camera", [](ClassBuilder<Camera>& c) {
+        c.field("fieldOfView", &Camera::fieldOfView).field("nearClip", &Camera::nearClip);
+        c.field("farClip", &Camera::farClip).field("backgroundColor", &Camera::backgroundColor);
+    });
+    reg<BoxCollider>("BoxCollider", [](ClassBuilder<BoxCollider>& c) {
+        c.field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    });
+    reg<Light>("Light", [](ClassBuilder<Light>& c) {
+        c.field("color", &Light::color).field("intensity", &Light::intensity).field("range", &Light::range);
+    });
+    reg<MeshRenderer>("MeshRenderer", [](ClassBuilder<MeshRenderer>&) {});
+    reg<Animation>("Animation", [](ClassBuilder<Animation>&) {});
+    reg<AudioSource>("AudioSource", [](ClassBuilder<AudioSource>&) {});
+    reg<RectTransform>("RectTransform", [](ClassBuilder<RectTransform>&) {});
+    reg<Canvas>("Canvas", [](ClassBuilder<Canvas>& c) {
+        c.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortOrder", &Canvas::sortOrder);
+    });
+    reg<CanvasGroup>("CanvasGroup", [](ClassBuilder<CanvasGroup>& c) { c.field("alpha", &CanvasGroup::alpha); });
+    reg<Text>("Text", [](ClassBuilder<Text>&) {});
+    reg<Image>("Image", [](ClassBuilder<Image>&) {});
+    reg<RawImage>("RawImage", [](ClassBuilder<RawImage>&) {});
+    reg<Button>("Button", [](ClassBuilder<Button>&) {});
+    reg<Slider>("Slider", [](ClassBuilder<Slider>&) {});
+    reg<TextMesh>("TextMesh", [](ClassBuilder<TextMesh>&) {});
+}
+
+void NullBackend::present(Engine& engine) {
+    // Nobody listens: keep the mixer's output from piling up.
+    static thread_local float scratch[4096];
+    while (engine.mixer().drainOutput(scratch, 2048) == 2048) {
+    }
+}
+
+} // namespace voltikon

@@ -1,0 +1,5 @@
+#pragma once
+namespace voltikon {
+// Registers the engine's own component classes (once).
+void registerBuiltinComponents();
+} // namespace voltikon

@@ -1,0 +1,478 @@
+#include "voltikon/platform/Engine.h"
+#include "Builtins.h"
+#include "JsonUtil.h"
+#include <algorithm>
+#include <cmath>
+
+namespace voltikon {
+
+// ---------------------------------------------------------------- Random (xorshift128+, seeded by splitmix64)
+
+void Random::setSeed(std::uint64_t seed) {
+    auto mix = [&seed]() {
+        std::uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    s_[0] = mix();
+    s_[1] = mix();
+    if (!s_[0] && !s_[1]) s_[1] = 1;
+}
+
+std::uint32_t Random::nextU32() {
+    std::uint64_t a = s_[0];
+    const std::uint64_t b = s_[1];
+    s_[0] = b;
+    a ^= a << 23;
+    s_[1] = a ^ b ^ (a >> 17) ^ (b >> 26);
+    return static_cast<std::uint32_t>((s_[1] + b) >> 32);
+}
+
+float Random::range(float lo, float hi) {
+    // 24 random bits over [0, 2^24 - 1] so both bounds can come up.
+    float u = static_cast<float>(nextU32() >> 8) / 16777215.0f;
+    return lo + (hi - lo) * u;
+}
+
+int Random::range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo);
+    return lo + static_cast<int>((static_cast<std::uint64_t>(nextU32()) * span) >> 32);
+}
+
+void Os::openUrl(const std::string& url) {
+    openedUrls.push_back(url);
+    if (urlOpener) urlOpener(url);
+}
+
+std::string LoadContext::error(const std::string& msg) const {
+    std::string s = file;
+    if (!objectPath.empty()) s += ": object '" + objectPath + "'";
+    return s + ": " + msg;
+}
+
+// ---------------------------------------------------------------- Engine
+
+Engine::Engine(EngineConfig cfg) : cfg_(cfg), resources_(cfg.contentDir), random_(cfg.seed), fixedDelta_(cfg.fixedDeltaTime) {
+    registerBuiltinComponents();
+    screen_.setSize(cfg.screenWidth, cfg.screenHeight);
+    behaviours_.reserve(1024);
+    startQueue_.reserve(256);
+    touches_.reserve(16);
+}
+
+Engine::~Engine() {
+    // Tear down without calling back into half-destroyed subsystems.
+    for (auto& o : objects_)
+        for (auto& c : o->components_) c->live_ = false;
+    objects_.clear();
+}
+
+void Engine::injectSteps(std::vector<float> steps) {
+    injected_ = std::move(steps);
+    injectedPos_ = 0;
+}
+
+Camera* Engine::mainCamera() const {
+    if (auto* o = find("Main Camera")) return o->getComponent<Camera>();
+    return nullptr;
+}
+
+// ---- lookups
+
+GameObject* Engine::find(std::string_view path) const {
+    bool rootOnly = false;
+    if (!path.empty() && path.front() == '/') {
+        rootOnly = true;
+        path.remove_prefix(1);
+    }
+    auto slash = path.find('/');
+    std::string first(path.substr(0, slash));
+    auto it = nameIndex_.find(first);
+    if (it == nameIndex_.end()) return nullptr;
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (auto* o : it->second) {
+        if (o->destroyed_ || (rootOnly && o->parent_)) continue;
+        if (rest.empty()) return o;
+        if (auto* c = o->findChild(rest)) return c;
+    }
+    return nullptr;
+}
+
+GameObject& Engine::require(std::string_view path) const {
+    if (auto* o = find(path)) return *o;
+    throw ContentError("missing object '" + std::string(path) + "' in scene '" + activeScene_ + "'");
+}
+
+std::vector<GameObject*> Engine::rootObjects() const {
+    std::vector<GameObject*> r;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->parent_) r.push_back(o.get());
+    return r;
+}
+
+// ---- creation
+
+GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(*this, name);
+    GameObject* raw = obj.get();
+    raw->serial_ = nextSerial_++;
+    raw->parent_ = parent;
+    if (parent) parent->children_.push_back(raw);
+    objects_.push_back(std::move(obj));
+    nameIndex_[name].push_back(raw);
+    return *raw;
+}
+
+void Engine::registerComponent(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    GameObject& o = c.gameObject();
+    if (o.built_) {
+        registerLive(c, c.enabled_ && o.activeInHierarchy());
+        if (auto* b = dynamic_cast<Behaviour*>(&c); b && o.activeInHierarchy()) {
+            b->awoken_ = true;
+            b->awake();
+        }
+    }
+}
+
+template <class T> static void setMembership(std::vector<T*>& list, T* item, bool in) {
+    if (in) list.push_back(item);
+    else {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it != list.end()) *it = nullptr; // compacted at the end of the frame
+    }
+}
+
+void Engine::registerLive(Component& c, bool live) {
+    if (c.live_ == live) return;
+    c.live_ = live;
+    if (auto* p = dynamic_cast<BoxCollider*>(&c)) setMembership(colliders_, p, live);
+    else if (auto* p = dynamic_cast<Animation*>(&c)) setMembership(animations_, p, live);
+    else if (auto* p = dynamic_cast<MeshRenderer*>(&c)) setMembership(renderers_, p, live);
+    else if (auto* p = dynamic_cast<Light*>(&c)) setMembership(lights_, p, live);
+    else if (auto* p = dynamic_cast<Canvas*>(&c)) setMembership(canvases_, p, live);
+    if (dynamic_cast<Button*>(&c) || dynamic_cast<Slider*>(&c) || dynamic_cast<Graphic*>(&c))
+        setMembership(widgets_, &c, live);
+    if (!live) needCollect_ = true;
+    if (live) c.onEnable();
+    else c.onDisable();
+}
+
+void Engine::objectActivated(GameObject& obj) {
+    if (!obj.built_) return;
+    bool active = obj.activeInHierarchy();
+    for (auto& c : obj.components_) {
+        if (c->destroyed_) continue;
+        registerLive(*c, active && c->enabled_);
+    }
+    if (active)
+        for (auto& c : obj.components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->awoken_ && !b->destroyed_ && !obj.destroyed_) {
+                b->awoken_ = true;
+                b->awake();
+            }
+    for (std::size_t i = 0; i < obj.children_.size(); ++i) {
+        GameObject* ch = obj.children_[i];
+        if (!ch->destroyed_) objectActivated(*ch);
+    }
+}
+
+// ---- destruction
+
+void Engine::unindex(GameObject& obj) {
+    auto it = nameIndex_.find(obj.name_);
+    if (it == nameIndex_.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+    if (v.empty()) nameIndex_.erase(it);
+}
+
+void Engine::destroyNow(GameObject* obj) {
+    if (obj->destroyed_) return;
+    obj->destroyed_ = true;
+    unindex(*obj);
+    for (auto& c : obj->components_) {
+        registerLive(*c, false);
+        c->destroyed_ = true;
+    }
+    for (auto* ch : obj->children_) destroyNow(ch);
+    needCollect_ = true;
+}
+
+void Engine::destroy(GameObject& obj) {
+    destroyNow(&obj);
+    if (obj.parent_ && !obj.parent_->destroyed_) {
+        auto& v = obj.parent_->children_;
+        v.erase(std::remove(v.begin(), v.end(), &obj), v.end());
+        obj.parent_ = nullptr;
+    }
+}
+
+void Engine::destroy(Component& c) {
+    if (c.destroyed_) return;
+    registerLive(c, false);
+    c.destroyed_ = true;
+    needCollect_ = true;
+}
+
+void Engine::collect() {
+    if (!needCollect_) return;
+    needCollect_ = false;
+    auto dead = [](auto* p) { return p == nullptr || p->destroyed(); };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+    startQueue_.clear();
+    auto compact = [](auto& list) { list.erase(std::remove(list.begin(), list.end(), nullptr), list.end()); };
+    compact(colliders_);
+    compact(animations_);
+    compact(renderers_);
+    compact(lights_);
+    compact(canvases_);
+    compact(widgets_);
+    for (auto& o : objects_) {
+        if (o->destroyed_) continue;
+        auto& cs = o->components_;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [](auto& c) { return c->destroyed_; }), cs.end());
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+// ---- scenes
+
+void Engine::loadScene(const std::string& name) {
+    if (!resources_.sceneExists(name))
+        throw ContentError("scene '" + name + "' does not exist (looked for " +
+                           (resources_.contentDir() / "scenes" / (name + ".json")).string() + ")");
+    pendingScene_ = name;
+}
+
+void Engine::loadSceneImmediate(const std::string& name) { doLoadScene(name); }
+
+void Engine::doLoadScene(const std::string& name) {
+    const nlohmann::json& desc = resources_.scene(name);
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->parent_ && !o->survive_) destroyNow(o.get());
+    collect();
+    activeScene_ = name;
+    LoadContext ctx{*this, (resources_.contentDir() / "scenes" / (name + ".json")).string(), ""};
+    if (!desc.is_object() || !desc.contains("objects") || !desc["objects"].is_array())
+        throw ContentError(ctx.error("a scene needs an \"objects\" array"));
+    std::vector<GameObject*> created;
+    for (auto& od : desc["objects"]) build(od, nullptr, ctx, created);
+    finishBuild(created);
+}
+
+GameObject& Engine::instantiate(const std::string& prefab, GameObject* parent) {
+    nlohmann::json d = {{"prefab", prefab}};
+    return instantiateJson(d, parent, "instantiate");
+}
+
+GameObject& Engine::instantiateJson(const nlohmann::json& desc, GameObject* parent, const std::string& where) {
+    LoadContext ctx{*this, where, ""};
+    std::vector<GameObject*> created;
+    GameObject& root = build(desc, parent, ctx, created);
+    finishBuild(created);
+    return root;
+}
+
+void Engine::finishBuild(std::vector<GameObject*>& created) {
+    for (auto* o : created)
+        for (auto& c : o->components_) c->onLoaded();
+    for (auto* o : created) o->built_ = true;
+    for (auto* o : created) {
+        if (o->destroyed_) continue;
+        bool active = o->activeInHierarchy();
+        for (auto& c : o->components_) registerLive(*c, active && c->enabled_);
+    }
+    for (auto* o : created) {
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            if (!b || b->awoken_ || b->destroyed_ || o->destroyed_) continue;
+            b->awoken_ = true;
+            b->awake();
+        }
+    }
+}
+
+static void applyTransform(GameObject& obj, const nlohmann::json& d, LoadContext& ctx) {
+    if (d.contains("position")) obj.setLocalPosition(json::vec3(d["position"], ctx, "position"));
+    if (d.contains("rotation")) obj.setLocalEulerAngles(json::vec3(d["rotation"], ctx, "rotation"));
+    if (d.contains("scale")) {
+        auto& s = d["scale"];
+        obj.setLocalScale(s.is_number() ? Vec3(s.get<float>()) : json::vec3(s, ctx, "scale"));
+    }
+    if (d.contains("active")) obj.setActive(json::boolean(d["active"], ctx, "active"));
+}
+
+static void applyComponentDesc(Component& comp, const nlohmann::json& cd, LoadContext& ctx) {
+    const ComponentInfo& info = comp.info();
+    for (auto it = cd.begin(); it != cd.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type" || key == "comment") continue;
+        if (key == "enabled") {
+            comp.setEnabled(json::boolean(*it, ctx, "enabled"));
+            continue;
+        }
+        if (auto* f = info.field(key)) {
+            try {
+                f->set(comp, json::toValue(*it, f->kind));
+            } catch (const std::invalid_argument& e) {
+                throw ContentError(ctx.error(info.name + "." + key + ": bad value " + it->dump() + " (" + e.what() + ")"));
+            }
+            continue;
+        }
+        bool ok = false;
+        try {
+            ok = comp.loadProperty(key, *it, ctx);
+        } catch (const ContentError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw ContentError(ctx.error(info.name + "." + key + ": bad value " + it->dump() + " (" + e.what() + ")"));
+        }
+        if (!ok) throw ContentError(ctx.error(info.name + ": unknown field '" + key + "'"));
+    }
+}
+
+static Component& addComponentDesc(GameObject& obj, const nlohmann::json& cd, LoadContext& ctx) {
+    if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
+        throw ContentError(ctx.error("a component needs a \"type\""));
+    const std::string type = cd["type"].get<std::string>();
+    const ComponentInfo* info = Registry::instance().find(type);
+    if (!info) throw ContentError(ctx.error("unknown component class '" + type + "'"));
+    Component& comp = obj.addComponent(*info);
+    applyComponentDesc(comp, cd, ctx);
+    return comp;
+}
+
+GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadContext& ctx,
+                          std::vector<GameObject*>& created) {
+    if (!d.is_object()) throw ContentError(ctx.error("an object must be a JSON object"));
+    static const char* known[] = {"name", "active", "position", "rotation", "scale", "components", "children",
+                                  "prefab", "overrides", "comment"};
+    for (auto it = d.begin(); it != d.end(); ++it)
+        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
+            std::end(known))
+            throw ContentError(ctx.error("unknown object key '" + it.key() + "'"));
+
+    std::string savedPath = ctx.objectPath;
+    GameObject* obj = nullptr;
+    if (d.contains("prefab")) {
+        std::string prefab = json::string(d["prefab"], ctx, "prefab");
+        const nlohmann::json& pd = resources_.prefab(prefab);
+        LoadContext pctx{*this, (resources_.contentDir() / "prefabs" / (prefab + ".json")).string(), ""};
+        if (!pd.is_object() || !pd.contains("root"))
+            throw ContentError(pctx.error("a prefab needs a \"root\" object"));
+        nlohmann::json root = pd["root"];
+        if (d.contains("name")) root["name"] = d["name"];
+        obj = &build(root, parent, pctx, created);
+        ctx.objectPath = obj->path();
+        applyTransform(*obj, d, ctx);
+        if (d.contains("overrides")) {
+            for (auto it = d["overrides"].begin(); it != d["overrides"].end(); ++it) {
+                GameObject* target = it.key().empty() ? obj : obj->findChild(it.key());
+                if (!target) throw ContentError(ctx.error("override for missing child '" + it.key() + "'"));
+                LoadContext octx{*this, ctx.file, target->path()};
+                const auto& od = it.value();
+                applyTransform(*target, od, octx);
+                if (od.contains("components")) {
+                    for (auto ct = od["components"].begin(); ct != od["components"].end(); ++ct) {
+                        Component* comp = target->getComponent(ct.key());
+                        if (!comp) comp = &addComponentDesc(*target, nlohmann::json{{"type", ct.key()}}, octx);
+                        applyComponentDesc(*comp, ct.value(), octx);
+                    }
+                }
+            }
+        }
+    } else {
+        std::string name = d.contains("name") ? json::string(d["name"], ctx, "name") : std::string("Object");
+        obj = &createObject(name, parent);
+        created.push_back(obj);
+        ctx.objectPath = obj->path();
+        applyTransform(*obj, d, ctx);
+    }
+    if (d.contains("components")) {
+        if (!d["components"].is_array()) throw ContentError(ctx.error("\"components\" must be an array"));
+        for (auto& cd : d["components"]) addComponentDesc(*obj, cd, ctx);
+    }
+    if (d.contains("children")) {
+        if (!d["children"].is_array()) throw ContentError(ctx.error("\"children\" must be an array"));
+        for (auto& ch : d["children"]) build(ch, obj, ctx, created);
+    }
+    ctx.objectPath = savedPath;
+    return *obj;
+}
+
+// ---- physics
+
+std::optional<RaycastHit> Engine::raycast(const Ray& ray) const {
+    std::optional<RaycastHit> best;
+    for (auto* c : colliders_) {
+        if (!c) continue;
+        if (auto d = c->intersect(ray)) {
+            if (!best || *d < best->distance) {
+                best = RaycastHit{c, &c->gameObject(), *d, ray.origin + ray.direction * *d};
+            }
+        }
+    }
+    return best;
+}
+
+// ---- frames
+
+void Engine::frame() {
+    if (!pendingScene_.empty()) {
+        // A load asked for between frames happens before the frame runs.
+        std::string s;
+        s.swap(pendingScene_);
+        doLoadScene(s);
+    }
+    inFrame_ = true;
+    float dt = fixedDelta_;
+    if (injectedPos_ < injected_.size()) dt = injected_[injectedPos_++];
+    deltaTime_ = dt;
+    time_ += dt;
+    ++frameCount_;
+
+    feed_.beginFrame(touches_, backDown_);
+
+    // Start-up calls, in file order, for behaviours that have not had their first frame.
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->started_ && b->awoken_ && b->live_ && !b->destroyed_) {
+            b->started_ = true;
+            b->start();
+        }
+    }
+
+    widgetInput_.process(*this, touches_);
+
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t i = reverse_ ? n - 1 - k : k;
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->live_ && !b->destroyed_) b->update();
+    }
+
+    for (std::size_t i = 0; i < animations_.size(); ++i)
+        if (auto* a = animations_[i]) a->advance(dt);
+
+    mixer_.advance(dt);
+
+    for (auto& h : hooks_) h(*this);
+    endOfFrame();
+    inFrame_ = false;
+}
+
+void Engine::endOfFrame() {
+    collect();
+    if (!pendingScene_.empty()) {
+        std::string s;
+        s.swap(pendingScene_);
+        doLoadScene(s);
+    }
+}
+
+} // namespace voltikon

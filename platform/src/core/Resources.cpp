@@ -1,0 +1,108 @@
+#include "voltikon/platform/Resources.h"
+#include "voltikon/platform/Errors.h"
+#include "voltikon/platform/Synth.h"
+#include "JsonUtil.h"
+#include <fstream>
+
+namespace voltikon {
+
+Resources::Resources(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+
+const nlohmann::json& Resources::json(const std::filesystem::path& file, const std::string& what) {
+    std::string key = file.string();
+    auto it = files_.find(key);
+    if (it != files_.end()) return it->second;
+    std::ifstream in(file);
+    if (!in) throw ContentError("missing " + what + " (looked for " + key + ")");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(key + ": not valid JSON: " + e.what());
+    }
+    return files_.emplace(key, std::move(j)).first->second;
+}
+
+AudioClipRef Resources::audioClip(const std::string& path) {
+    auto it = clips_.find(path);
+    if (it != clips_.end()) return it->second;
+    auto file = contentDir_ / "sounds" / (path + ".json");
+    const nlohmann::json& recipe = json(file, "sound '" + path + "'");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = path.substr(path.rfind('/') + 1);
+    clip->sampleRate = kAudioSampleRate;
+    try {
+        clip->samples = renderSoundRecipe(recipe, kAudioSampleRate);
+    } catch (const ContentError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ContentError(file.string() + ": " + e.what());
+    }
+    return clips_.emplace(path, std::move(clip)).first->second;
+}
+
+std::shared_ptr<const Material> Resources::material(const std::string& path) {
+    auto it = materials_.find(path);
+    if (it != materials_.end()) return it->second;
+    auto file = contentDir_ / "materials" / (path + ".json");
+    const nlohmann::json& j = json(file, "material '" + path + "'");
+    auto m = std::make_shared<Material>();
+    m->name = path.substr(path.rfind('/') + 1);
+    try {
+        for (auto i = j.begin(); i != j.end(); ++i) {
+            if (i.key() == "colors")
+                for (auto c = i->begin(); c != i->end(); ++c) m->colors[c.key()] = json::vec4Plain(*c);
+            else if (i.key() == "floats")
+                for (auto c = i->begin(); c != i->end(); ++c) m->floats[c.key()] = c->get<float>();
+            else if (i.key() == "texture") m->texture = i->get<std::string>();
+            else if (i.key() != "comment") throw std::invalid_argument("unknown key '" + i.key() + "'");
+        }
+    } catch (const std::exception& e) {
+        throw ContentError(file.string() + ": " + e.what());
+    }
+    return materials_.emplace(path, std::move(m)).first->second;
+}
+
+const nlohmann::json& Resources::pictureRecipe(const std::string& path) {
+    return json(contentDir_ / "pictures" / (path + ".json"), "picture '" + path + "'");
+}
+
+PictureRef Resources::picture(const std::string& path) {
+    auto it = pictures_.find(path);
+    if (it != pictures_.end()) return it->second;
+    const nlohmann::json& r = pictureRecipe(path);
+    auto p = std::make_shared<Picture>();
+    p->path = path;
+    p->width = r.value("width", 0);
+    p->height = r.value("height", 0);
+    if (p->width <= 0 || p->height <= 0)
+        throw ContentError((contentDir_ / "pictures" / (path + ".json")).string() + ": needs a positive width and height");
+    return pictures_.emplace(path, std::move(p)).first->second;
+}
+
+AnimationClipRef Resources::animationClip(const std::string& name) {
+    auto it = animClips_.find(name);
+    if (it != animClips_.end()) return it->second;
+    auto file = contentDir_ / "clips" / (name + ".json");
+    auto clip = parseAnimationClip(json(file, "animation clip '" + name + "'"), file.string());
+    return animClips_.emplace(name, std::move(clip)).first->second;
+}
+
+const nlohmann::json& Resources::scene(const std::string& name) {
+    return json(contentDir_ / "scenes" / (name + ".json"), "scene '" + name + "'");
+}
+const nlohmann::json& Resources::prefab(const std::string& name) {
+    return json(contentDir_ / "prefabs" / (name + ".json"), "prefab '" + name + "'");
+}
+bool Resources::sceneExists(const std::string& name) const {
+    return std::filesystem::exists(contentDir_ / "scenes" / (name + ".json"));
+}
+std::vector<std::string> Resources::sceneNames() const {
+    std::vector<std::string> v;
+    for (auto& e : std::filesystem::directory_iterator(contentDir_ / "scenes"))
+        if (e.path().extension() == ".json") v.push_back(e.path().stem().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace voltikon

@@ -1,0 +1,261 @@
+#include "voltikon/platform/Widgets.h"
+#include "JsonUtil.h"
+#include "voltikon/platform/Engine.h"
+#include <cmath>
+
+namespace voltikon {
+
+float Canvas::scaleFactor() const {
+    const Screen& s = engine().screen();
+    float lw = std::log2(float(s.width) / referenceResolution.x);
+    float lh = std::log2(float(s.height) / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+}
+
+Rect Canvas::screenRect() const {
+    const Screen& s = engine().screen();
+    return Rect{{0.0f, 0.0f}, {float(s.width), float(s.height)}};
+}
+
+const Canvas* canvasOf(const GameObject& obj) {
+    for (const GameObject* o = &obj; o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+Rect widgetScreenRect(const GameObject& obj, float* unitScale) {
+    if (auto* c = obj.getComponent<Canvas>()) {
+        if (unitScale) *unitScale = c->scaleFactor();
+        return c->screenRect();
+    }
+    float u = 1.0f;
+    Rect parent;
+    if (obj.parent()) parent = widgetScreenRect(*obj.parent(), &u);
+    else {
+        const Screen& s = obj.engine().screen();
+        parent = Rect{{0.0f, 0.0f}, {float(s.width), float(s.height)}};
+    }
+    Vec2 scale(obj.localScale().x, obj.localScale().y);
+    Vec2 offset = Vec2(obj.localPosition()) * u;
+    auto* rt = obj.getComponent<RectTransform>();
+    if (!rt) {
+        // A plain object in a widget tree: moves and scales its children, no size of its own.
+        Vec2 c = parent.center() + offset;
+        Vec2 half = parent.size() * 0.5f * scale;
+        if (unitScale) *unitScale = u * scale.x;
+        return Rect{c - half, c + half};
+    }
+    Vec2 aMin = parent.min + rt->anchorMin * parent.size();
+    Vec2 aMax = parent.min + rt->anchorMax * parent.size();
+    Vec2 size = (aMax - aMin) + rt->sizeDelta * u;
+    Vec2 ref = aMin + (aMax - aMin) * rt->pivot;
+    Vec2 pivotPos = ref + offset;
+    Vec2 scaled = size * scale;
+    Rect r{pivotPos - rt->pivot * scaled, pivotPos - rt->pivot * scaled + scaled};
+    if (unitScale) *unitScale = u * scale.x;
+    return r;
+}
+
+Rect RectTransform::screenRect() const { return widgetScreenRect(gameObject()); }
+
+bool RectTransform::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "anchorMin") anchorMin = json::vec2(v, ctx, "anchorMin");
+    else if (key == "anchorMax") anchorMax = json::vec2(v, ctx, "anchorMax");
+    else if (key == "anchor") anchorMin = anchorMax = json::vec2(v, ctx, "anchor");
+    else if (key == "pivot") pivot = json::vec2(v, ctx, "pivot");
+    else if (key == "size") sizeDelta = json::vec2(v, ctx, "size");
+    else return false;
+    return true;
+}
+
+bool Canvas::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "referenceResolution") referenceResolution = json::vec2(v, ctx, "referenceResolution");
+    else return false;
+    return true;
+}
+
+static TextAlign parseAlign(const nlohmann::json& v, LoadContext& ctx) {
+    std::string a = json::string(v, ctx, "align");
+    if (a == "left") return TextAlign::Left;
+    if (a == "center") return TextAlign::Center;
+    if (a == "right") return TextAlign::Right;
+    throw ContentError(ctx.error("align must be left, center or right"));
+}
+
+static bool graphicProperty(Graphic& g, std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "color") g.color = json::vec4(v, ctx, "color");
+    else if (key == "alpha") g.color.w = json::number(v, ctx, "alpha");
+    else if (key == "raycastTarget") g.raycastTarget = json::boolean(v, ctx, "raycastTarget");
+    else return false;
+    return true;
+}
+
+bool Text::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "text") text = json::string(v, ctx, "text");
+    else if (key == "fontSize") fontSize = json::number(v, ctx, "fontSize");
+    else if (key == "bold") bold = json::boolean(v, ctx, "bold");
+    else if (key == "align") align = parseAlign(v, ctx);
+    else return graphicProperty(*this, key, v, ctx);
+    return true;
+}
+
+bool Image::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "sprite") sprite = ctx.engine.resources().picture(json::string(v, ctx, "sprite"));
+    else return graphicProperty(*this, key, v, ctx);
+    return true;
+}
+
+bool RawImage::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "texture") texture = ctx.engine.resources().picture(json::string(v, ctx, "texture"));
+    else return graphicProperty(*this, key, v, ctx);
+    return true;
+}
+
+bool TextMesh::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "text") text = json::string(v, ctx, "text");
+    else if (key == "characterSize") characterSize = json::number(v, ctx, "characterSize");
+    else if (key == "color") color = json::vec4(v, ctx, "color");
+    else if (key == "align") align = parseAlign(v, ctx);
+    else return false;
+    return true;
+}
+
+static Binding parseBinding(const nlohmann::json& v, LoadContext& ctx) {
+    // {"target": "UIScripts", "component": "UIScripts", "op": "BackButton", "arg": 3}
+    if (!v.is_object()) throw ContentError(ctx.error("a binding must be an object"));
+    Binding b;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it.key() == "target") b.target = json::string(*it, ctx, "target");
+        else if (it.key() == "component") b.component = json::string(*it, ctx, "component");
+        else if (it.key() == "op") b.operation = json::string(*it, ctx, "op");
+        else if (it.key() == "arg") {
+            b.hasArg = true;
+            b.intArg = json::integer(*it, ctx, "arg");
+        } else throw ContentError(ctx.error("binding: unknown key '" + it.key() + "'"));
+    }
+    if (b.target.empty() || b.component.empty() || b.operation.empty())
+        throw ContentError(ctx.error("a binding needs target, component and op"));
+    const ComponentInfo* info = Registry::instance().find(b.component);
+    if (!info) throw ContentError(ctx.error("binding to unknown class '" + b.component + "'"));
+    if (!info->op(b.operation))
+        throw ContentError(ctx.error("binding to unknown operation " + b.component + "." + b.operation));
+    return b;
+}
+
+bool Button::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "interactable") interactable = json::boolean(v, ctx, "interactable");
+    else if (key == "sprite") normalSprite = ctx.engine.resources().picture(json::string(v, ctx, "sprite"));
+    else if (key == "pressedSprite") pressedSprite = ctx.engine.resources().picture(json::string(v, ctx, "pressedSprite"));
+    else if (key == "onClick") onClick = parseBinding(v, ctx);
+    else return false;
+    return true;
+}
+void Button::onEnable() {}
+void Button::onDisable() { pressedFinger_ = -1; }
+
+void Button::click() {
+    if (!onClick.empty()) {
+        Value arg = onClick.hasArg ? Value(onClick.intArg) : Value();
+        invokeBinding(engine(), onClick, onClick.hasArg ? &arg : nullptr);
+    }
+}
+
+bool Slider::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
+    if (key == "minValue") minValue = json::number(v, ctx, "minValue");
+    else if (key == "maxValue") maxValue = json::number(v, ctx, "maxValue");
+    else if (key == "wholeNumbers") wholeNumbers = json::boolean(v, ctx, "wholeNumbers");
+    else if (key == "interactable") interactable = json::boolean(v, ctx, "interactable");
+    else if (key == "value") value_ = clampValue(json::number(v, ctx, "value"));
+    else if (key == "onValueChanged") onValueChanged = parseBinding(v, ctx);
+    else return false;
+    return true;
+}
+void Slider::onEnable() {}
+void Slider::onDisable() { dragFinger_ = -1; }
+
+float Slider::clampValue(float v) const {
+    v = std::fmin(std::fmax(v, minValue), maxValue);
+    if (wholeNumbers) v = std::round(v);
+    return v;
+}
+void Slider::setValueWithoutNotify(float v) { value_ = clampValue(v); }
+void Slider::setValue(float v) {
+    float nv = clampValue(v);
+    if (nv == value_) return;
+    value_ = nv;
+    if (!onValueChanged.empty()) {
+        Value arg(value_);
+        invokeBinding(engine(), onValueChanged, &arg);
+    }
+}
+
+void invokeBinding(Engine& engine, const Binding& b, const Value* arg) {
+    GameObject& target = engine.require(b.target);
+    Component* comp = target.getComponent(b.component);
+    if (!comp)
+        throw ContentError("binding: object '" + b.target + "' has no " + b.component + " in scene '" +
+                           engine.activeSceneName() + "'");
+    const OperationInfo* op = comp->info().op(b.operation);
+    if (!op) throw ContentError("binding: " + b.component + " has no operation " + b.operation);
+    op->call(*comp, arg ? *arg : Value());
+}
+
+void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
+    for (const Touch& t : touches) {
+        if (t.phase == TouchPhase::Began) {
+            Component* best = nullptr;
+            int bestOrder = 0;
+            std::uint64_t bestSerial = 0;
+            for (Component* w : engine.widgets_) {
+                if (!w) continue;
+                if (auto* g = dynamic_cast<Graphic*>(w); g && !g->raycastTarget) continue;
+                if (!widgetScreenRect(w->gameObject()).contains(t.position)) continue;
+                const Canvas* cv = canvasOf(w->gameObject());
+                int order = cv ? cv->sortOrder : 0;
+                std::uint64_t serial = w->gameObject().serial();
+                if (!best || order > bestOrder || (order == bestOrder && serial >= bestSerial)) {
+                    best = w;
+                    bestOrder = order;
+                    bestSerial = serial;
+                }
+            }
+            if (!best) continue;
+            // The touch goes to the nearest button or slider at or above what it hit.
+            for (GameObject* o = &best->gameObject(); o; o = o->parent()) {
+                if (auto* b = o->getComponent<Button>(); b && b->enabled()) {
+                    if (b->interactable) b->pressedFinger_ = t.fingerId;
+                    break;
+                }
+                if (auto* s = o->getComponent<Slider>(); s && s->enabled()) {
+                    if (s->interactable) {
+                        s->dragFinger_ = t.fingerId;
+                        Rect r = widgetScreenRect(*o);
+                        float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
+                        s->setValue(s->minValue + (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
+                    }
+                    break;
+                }
+            }
+            continue;
+        }
+        // Moves and lifts go to whatever that finger pressed.
+        for (std::size_t i = 0; i < engine.widgets_.size(); ++i) {
+            Component* w = engine.widgets_[i];
+            if (!w) continue;
+            if (auto* b = dynamic_cast<Button*>(w); b && b->pressedFinger_ == t.fingerId) {
+                if (t.phase == TouchPhase::Ended) {
+                    b->pressedFinger_ = -1;
+                    if (b->interactable && widgetScreenRect(b->gameObject()).contains(t.position)) b->click();
+                } else if (t.phase == TouchPhase::Canceled) b->pressedFinger_ = -1;
+            } else if (auto* s = dynamic_cast<Slider*>(w); s && s->dragFinger_ == t.fingerId) {
+                if (t.phase == TouchPhase::Moved) {
+                    Rect r = widgetScreenRect(s->gameObject());
+                    float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
+                    s->setValue(s->minValue + (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
+                } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) s->dragFinger_ = -1;
+            }
+        }
+    }
+}
+
+} // namespace voltikon
