@@ -1,1 +1,77 @@
-int main() { return 0; }
+// voltikon-sim: the game without a window, for tests, scripted scenarios and benchmarks.
+#include "Host.h"
+#include "voltikon/platform/Backend.h"
+#include "voltikon/platform/Scenario.h"
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+using namespace voltikon;
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options opt;
+    std::string scriptText;
+    try {
+        opt = app::parseOptions(args, false);
+        if (opt.help) {
+            std::cout << app::usage(false);
+            return 0;
+        }
+        if (!opt.script.empty()) {
+            std::ifstream in(opt.script);
+            if (!in) throw std::invalid_argument("cannot read script " + opt.script);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            scriptText = ss.str();
+            // Options written in the script ("#! --screen 1080x2160") come first; the command line wins.
+            auto inScript = scenarioOptions(scriptText);
+            if (!inScript.empty()) {
+                inScript.insert(inScript.end(), args.begin(), args.end());
+                opt = app::parseOptions(inScript, false);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "voltikon-sim: " << e.what() << "\n" << app::usage(false);
+        return 2;
+    }
+
+    try {
+        app::Host host(opt);
+        Engine& engine = *host.engine;
+        NullBackend backend;
+        std::ofstream traceFile;
+        std::unique_ptr<TraceWriter> trace;
+        if (!opt.trace.empty()) {
+            traceFile.open(opt.trace);
+            if (!traceFile) throw std::runtime_error("cannot write trace " + opt.trace);
+            trace = std::make_unique<TraceWriter>(&traceFile);
+            engine.addFrameHook([&](Engine& e) { trace->write(e); });
+        }
+        engine.addFrameHook([&](Engine& e) {
+            backend.advance(e.deltaTime());
+            backend.present(e);
+        });
+        host.boot(opt.scene);
+        Driver driver(engine);
+        int status = 0;
+        if (!opt.script.empty()) {
+            ScenarioResult r = runScenario(driver, scriptText, opt.script);
+            for (auto& f : r.failures) std::cerr << f << "\n";
+            std::cout << opt.script << ": " << r.commands << " commands, " << r.expects << " expects: "
+                      << (r.ok ? "ok" : "FAILED") << "\n";
+            status = r.ok ? 0 : 1;
+        }
+        if (opt.frames) driver.frames(*opt.frames);
+        else if (opt.seconds) driver.wait(*opt.seconds);
+        else if (opt.script.empty()) driver.wait(5.0f);
+        if (trace) std::cout << "trace: " << trace->lines() << " frames, hash " << std::hex << trace->hash() << std::dec << "\n";
+        return status;
+    } catch (const ContentError& e) {
+        std::cerr << "voltikon-sim: content error: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "voltikon-sim: " << e.what() << "\n";
+        return 3;
+    }
+}

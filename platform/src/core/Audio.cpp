@@ -58,6 +58,7 @@ void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bo
         }
         if (!slot) return;
     }
+    ++playCounts_[clip->name];
     *slot = Voice{src, std::move(clip), 0.0, scale, main, loop, true};
 }
 
@@ -85,6 +86,11 @@ bool AudioMixer::anyPlaying(const AudioSource* src) const {
         if (v.active && v.source == src) return true;
     return false;
 }
+int AudioMixer::playCount(const std::string& clipName) const {
+    auto it = playCounts_.find(clipName);
+    return it == playCounts_.end() ? 0 : it->second;
+}
+
 int AudioMixer::activeVoices() const {
     int n = 0;
     for (auto& v : voices_) n += v.active;

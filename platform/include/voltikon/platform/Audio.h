@@ -2,6 +2,7 @@
 #include "voltikon/platform/Component.h"
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace voltikon {
@@ -59,6 +60,8 @@ public:
     bool mainPlaying(const AudioSource* src) const;
     bool anyPlaying(const AudioSource* src) const;
     int activeVoices() const;
+    // How many times a clip of this name has started (scenario checks: "expect played button_01 == 1").
+    int playCount(const std::string& clipName) const;
 
 private:
     struct Voice {
@@ -72,6 +75,7 @@ private:
     };
     Voice voices_[kMaxVoices];
     double sampleClock_ = 0;
+    std::unordered_map<std::string, int> playCounts_;
     bool outputEnabled_ = false;
     std::vector<float> output_;
     std::size_t outputRead_ = 0;

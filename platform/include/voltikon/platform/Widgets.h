@@ -71,6 +71,8 @@ enum class TextAlign { Left, Center, Right };
 
 class Text : public Graphic {
 public:
+    // Labels let touches through to what lies under them.
+    Text() { raycastTarget = false; }
     std::string text; // UTF-8
     float fontSize = 48.0f;
     bool bold = false;

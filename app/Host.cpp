@@ -1,0 +1,51 @@
+#include "Host.h"
+#include <random>
+
+namespace voltikon::app {
+
+static std::filesystem::path makeTempDir() {
+    // Only names a scratch folder for this process; never seen by game code.
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (int i = 0; i < 100; ++i) {
+        auto p = base / ("voltikon-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(p)) return p;
+    }
+    throw std::runtime_error("cannot create a temporary data folder");
+}
+
+Host::Host(const Options& o) {
+    EngineConfig cfg;
+    if (!o.contentDir.empty()) cfg.contentDir = o.contentDir;
+    cfg.fixedDeltaTime = o.dt;
+    cfg.seed = o.seed;
+    cfg.screenWidth = o.width;
+    cfg.screenHeight = o.height;
+    engine = std::make_unique<Engine>(cfg);
+    engine->setReverseOrder(o.reverseOrder);
+    engine->os().systemLanguage = o.lang;
+    if (o.dataDir.empty()) {
+        tempDataDir = makeTempDir();
+        engine->os().persistentDataPath = tempDataDir;
+    } else {
+        std::filesystem::create_directories(o.dataDir);
+        engine->os().persistentDataPath = o.dataDir;
+    }
+}
+
+Host::~Host() {
+    engine.reset();
+    if (!tempDataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDataDir, ec);
+    }
+}
+
+void Host::boot(const std::string& scene) {
+    // The objects that survive every scene exist before the first one, so any scene can be started directly.
+    if (std::filesystem::exists(engine->resources().contentDir() / "prefabs" / "Persistent.json"))
+        engine->instantiate("Persistent");
+    engine->loadSceneImmediate(scene);
+}
+
+} // namespace voltikon::app

@@ -1,0 +1,19 @@
+#pragma once
+// Sets an engine up the same way for every executable: options, the objects that live for the whole run,
+// the first scene.
+#include "Options.h"
+#include "voltikon/platform/Engine.h"
+#include <memory>
+
+namespace voltikon::app {
+
+struct Host {
+    explicit Host(const Options& o);
+    ~Host();
+    std::unique_ptr<Engine> engine;
+    std::filesystem::path tempDataDir; // removed at exit when we made it
+    // Creates the run-long objects and loads the first scene.
+    void boot(const std::string& scene);
+};
+
+} // namespace voltikon::app

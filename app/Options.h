@@ -1,0 +1,37 @@
+#pragma once
+// Command-line options shared by the headless runner and the desktop game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace voltikon::app {
+
+struct Options {
+    std::string scene = "Menu";
+    bool sceneGiven = false;
+    std::string script;        // --run
+    std::optional<int> frames; // --frames
+    std::optional<float> seconds;
+    int width = 1080, height = 1920;
+    bool screenGiven = false;
+    float dt = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string lang = "en";
+    bool reverseOrder = false;
+    std::string trace;
+    std::string contentDir;
+    bool autoplay = false;
+    // desktop only
+    std::string screenshot;
+    std::string record;
+    bool quitAfter = false;
+    bool help = false;
+};
+
+// Parses argv; throws std::invalid_argument with a message on a bad option.
+Options parseOptions(const std::vector<std::string>& args, bool desktop);
+std::string usage(bool desktop);
+
+} // namespace voltikon::app

@@ -1,0 +1,506 @@
+#include "voltikon/platform/Scenario.h"
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+namespace voltikon {
+
+// ---------------------------------------------------------------- driver
+
+int Driver::framesFor(float seconds) const {
+    float dt = engine_.fixedDeltaTime();
+    return std::max(0, static_cast<int>(std::lround(seconds / dt)));
+}
+
+void Driver::frames(int n) {
+    for (int i = 0; i < n; ++i) engine_.frame();
+}
+
+void Driver::wait(float seconds) { frames(framesFor(seconds)); }
+
+Driver::FingerInfo& Driver::info(int finger) {
+    for (auto& f : fingers_)
+        if (f.id == finger) return f;
+    fingers_.push_back(FingerInfo{finger, Vec2(0.0f), false});
+    return fingers_.back();
+}
+
+void Driver::down(int finger, Vec2 pixel) {
+    if (engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is already down");
+    FingerInfo& fi = info(finger);
+    fi.hasCenter = false;
+    // Remember what lies under the finger, so a circle can turn around it.
+    if (Camera* cam = engine_.mainCamera()) {
+        if (auto hit = engine_.raycast(cam->screenPointToRay(pixel))) {
+            Vec3 c = cam->worldToScreenPoint(hit->collider->boundsCenter());
+            fi.center = Vec2(c);
+            fi.hasCenter = true;
+        }
+    }
+    engine_.inputFeed().fingerDown(finger, pixel);
+}
+
+void Driver::down(int finger, std::string_view path, Vec2 offset) {
+    Vec2 p = screenPointOf(path);
+    down(finger, p + offset);
+    FingerInfo& fi = info(finger);
+    if (!fi.hasCenter) {
+        fi.center = p;
+        fi.hasCenter = true;
+    }
+}
+
+void Driver::up(int finger) {
+    if (!engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+    engine_.inputFeed().fingerUp(finger);
+}
+
+void Driver::back() { engine_.inputFeed().backKey(); }
+
+Vec2 Driver::fingerPosition(int finger) const { return engine_.inputFeed().position(finger); }
+
+void Driver::move(int finger, Vec2 delta, float seconds) {
+    if (!engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+    int n = std::max(1, framesFor(seconds));
+    Vec2 start = engine_.inputFeed().position(finger);
+    for (int k = 1; k <= n; ++k) {
+        engine_.inputFeed().fingerMove(finger, start + delta * (float(k) / float(n)));
+        engine_.frame();
+    }
+}
+
+void Driver::circle(int finger, float degrees, float seconds) {
+    if (!engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+    FingerInfo& fi = info(finger);
+    if (!fi.hasCenter) throw ScenarioError("finger " + std::to_string(finger) + " touched nothing to circle around");
+    Vec2 start = engine_.inputFeed().position(finger);
+    Vec2 r = start - fi.center;
+    float radius = glm::length(r);
+    if (radius < 1.0f)
+        throw ScenarioError("finger " + std::to_string(finger) +
+                            " sits on the centre it should circle; land it off-centre (down F OBJECT DX,DY)");
+    float a0 = std::atan2(r.y, r.x);
+    int n = std::max(1, framesFor(seconds));
+    // At most 10 degrees per step, so the turn is read the way it was meant.
+    n = std::max(n, static_cast<int>(std::ceil(std::fabs(degrees) / 10.0f)));
+    for (int k = 1; k <= n; ++k) {
+        float a = a0 - glm::radians(degrees) * float(k) / float(n); // clockwise with y up
+        engine_.inputFeed().fingerMove(finger, fi.center + radius * Vec2(std::cos(a), std::sin(a)));
+        engine_.frame();
+    }
+}
+
+void Driver::tap(std::string_view path) {
+    int finger = 0;
+    while (engine_.inputFeed().isDown(finger)) ++finger;
+    down(finger, path);
+    frames(2);
+    up(finger);
+    frames(1);
+}
+
+Vec2 Driver::screenPointOf(std::string_view path) const {
+    GameObject& o = engine_.require(path);
+    if (canvasOf(o)) return widgetScreenRect(o).center();
+    auto* col = o.getComponent<BoxCollider>();
+    if (!col) throw ScenarioError("'" + std::string(path) + "' has neither a collider nor a widget to touch");
+    Camera* cam = engine_.mainCamera();
+    if (!cam) throw ScenarioError("no \"Main Camera\" in scene '" + engine_.activeSceneName() + "'");
+    return Vec2(cam->worldToScreenPoint(col->boundsCenter()));
+}
+
+// ---------------------------------------------------------------- reading values
+
+static Value component(const Vec3& v, std::string_view suffix) {
+    if (suffix.empty()) return v;
+    if (suffix == ".x") return v.x;
+    if (suffix == ".y") return v.y;
+    if (suffix == ".z") return v.z;
+    throw ScenarioError("unknown vector part '" + std::string(suffix) + "'");
+}
+
+static Value element(const Value& v, int idx, const std::string& what) {
+    auto bad = [&] { return ScenarioError(what + ": index " + std::to_string(idx) + " out of range"); };
+    if (auto p = std::get_if<std::vector<bool>>(&v)) return idx < int(p->size()) && idx >= 0 ? Value(bool((*p)[idx])) : throw bad();
+    if (auto p = std::get_if<std::vector<int>>(&v)) return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
+    if (auto p = std::get_if<std::vector<float>>(&v)) return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
+    if (auto p = std::get_if<std::vector<std::string>>(&v))
+        return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
+    if (auto p = std::get_if<Vec3>(&v)) return idx < 3 && idx >= 0 ? Value((*p)[idx]) : throw bad();
+    throw ScenarioError(what + " is not an array");
+}
+
+struct FieldRef {
+    Component* comp = nullptr;
+    const FieldInfo* field = nullptr;
+    int index = -1;
+    std::string fieldName;
+};
+
+static FieldRef resolveField(const Engine& engine, std::string_view expr) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : expr) {
+        if (c == '.') {
+            parts.push_back(cur);
+            cur.clear();
+        } else cur += c;
+    }
+    parts.push_back(cur);
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        const ComponentInfo* info = Registry::instance().find(parts[i]);
+        if (!info) continue;
+        std::string objPath = parts[0];
+        for (std::size_t k = 1; k < i; ++k) objPath += "." + parts[k];
+        GameObject* obj = engine.find(objPath);
+        if (!obj) throw ScenarioError("missing object '" + objPath + "' in scene '" + engine.activeSceneName() + "'");
+        Component* comp = obj->getComponent(*info);
+        if (!comp) throw ScenarioError("object '" + objPath + "' has no " + info->name);
+        std::string field = parts[i + 1];
+        for (std::size_t k = i + 2; k < parts.size(); ++k) field += "." + parts[k];
+        FieldRef r;
+        r.comp = comp;
+        if (auto lb = field.find('['); lb != std::string::npos) {
+            r.index = std::stoi(field.substr(lb + 1));
+            field = field.substr(0, lb);
+        }
+        r.fieldName = field;
+        r.field = info->field(field);
+        if (!r.field && field != "enabled") throw ScenarioError(info->name + " has no field '" + field + "'");
+        return r;
+    }
+    throw ScenarioError("'" + std::string(expr) + "' names no OBJECT.Class.field");
+}
+
+Value Driver::read(std::string_view expr) const {
+    if (expr == "scene") return engine_.activeSceneName();
+    if (expr == "link") return engine_.os().openedUrls.empty() ? std::string() : engine_.os().openedUrls.back();
+    if (expr == "time") return engine_.time();
+    if (expr.rfind("played ", 0) == 0) return engine_.mixer().playCount(std::string(expr.substr(7)));
+    if (expr.rfind("file ", 0) == 0)
+        return std::filesystem::exists(engine_.os().persistentDataPath / std::string(expr.substr(5)));
+    auto sp = expr.rfind(' ');
+    if (sp != std::string_view::npos) {
+        std::string path(expr.substr(0, sp));
+        std::string prop(expr.substr(sp + 1));
+        GameObject& o = engine_.require(path);
+        if (prop == "shown") return o.activeInHierarchy();
+        if (prop == "active") return o.activeSelf();
+        if (prop == "text") {
+            if (auto* t = o.getComponent<Text>()) return t->text;
+            if (auto* t = o.getComponent<TextMesh>()) return t->text;
+            throw ScenarioError("'" + path + "' has no text");
+        }
+        if (prop == "alpha") {
+            if (auto* g = o.getComponent<CanvasGroup>()) return g->alpha;
+            if (auto* g = o.getComponent<Graphic>()) return g->color.w;
+            throw ScenarioError("'" + path + "' has no widget alpha");
+        }
+        auto dot = prop.find('.');
+        std::string base = prop.substr(0, dot);
+        std::string_view suffix = dot == std::string::npos ? std::string_view{} : std::string_view(prop).substr(dot);
+        if (base == "position") return component(o.localPosition(), suffix);
+        if (base == "worldposition") return component(o.worldPosition(), suffix);
+        if (base == "rotation") return component(o.localEulerAngles(), suffix);
+        if (base == "worldrotation") return component(o.eulerAngles(), suffix);
+        if (base == "scale") return component(o.localScale(), suffix);
+        throw ScenarioError("unknown property '" + prop + "' (text, shown, active, alpha, position, rotation, scale)");
+    }
+    FieldRef r = resolveField(engine_, expr);
+    Value v = r.field ? r.field->get(*r.comp) : Value(r.comp->enabled());
+    if (r.index >= 0) return element(v, r.index, std::string(expr));
+    return v;
+}
+
+static Value parseLiteral(std::string_view s) {
+    if (s == "true") return true;
+    if (s == "false") return false;
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return std::string(s.substr(1, s.size() - 2));
+    std::string str(s);
+    char* end = nullptr;
+    double d = std::strtod(str.c_str(), &end);
+    if (!str.empty() && end == str.c_str() + str.size()) {
+        if (str.find_first_of(".eE") == std::string::npos && std::fabs(d) < 2e9) return static_cast<int>(d);
+        return static_cast<float>(d);
+    }
+    return str;
+}
+
+void Driver::set(std::string_view lhs, std::string_view literal) {
+    FieldRef r = resolveField(engine_, lhs);
+    Value v = parseLiteral(literal);
+    if (!r.field) {
+        auto* b = std::get_if<bool>(&v);
+        if (!b) throw ScenarioError("enabled takes true or false");
+        r.comp->setEnabled(*b);
+        return;
+    }
+    if (r.index >= 0) {
+        Value whole = r.field->get(*r.comp);
+        std::visit(
+            [&](auto& arr) {
+                using A = std::decay_t<decltype(arr)>;
+                if constexpr (std::is_same_v<A, std::vector<bool>> || std::is_same_v<A, std::vector<int>> ||
+                              std::is_same_v<A, std::vector<float>> || std::is_same_v<A, std::vector<std::string>>) {
+                    if (r.index >= int(arr.size())) throw ScenarioError("index out of range");
+                    typename A::value_type e{};
+                    detail::fromValue(e, v);
+                    arr[r.index] = e;
+                } else throw ScenarioError("not an array");
+            },
+            whole);
+        v = whole;
+    }
+    try {
+        r.field->set(*r.comp, v);
+    } catch (const std::invalid_argument& e) {
+        throw ScenarioError(std::string(lhs) + ": " + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- conditions
+
+static std::vector<std::string> tokenize(std::string_view line) {
+    std::vector<std::string> t;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        if (line[i] == '#') break;
+        std::string tok;
+        if (line[i] == '"') {
+            tok += '"';
+            ++i;
+            while (i < line.size() && line[i] != '"') tok += line[i++];
+            if (i >= line.size()) throw ScenarioError("unterminated string");
+            tok += '"';
+            ++i;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) tok += line[i++];
+        }
+        t.push_back(tok);
+    }
+    return t;
+}
+
+static std::string unquote(const std::string& s) {
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
+}
+
+static bool isOp(const std::string& s) {
+    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=" || s == "within" ||
+           s == "exists" || s == "absent";
+}
+
+struct Condition {
+    std::string lhs, op;
+    std::vector<std::string> args;
+    std::size_t used = 0; // tokens consumed
+};
+
+static Condition parseCondition(const std::vector<std::string>& t, std::size_t from) {
+    Condition c;
+    std::size_t i = from;
+    while (i < t.size() && !isOp(t[i])) {
+        if (!c.lhs.empty()) c.lhs += ' ';
+        c.lhs += unquote(t[i]);
+        ++i;
+    }
+    if (i >= t.size()) throw ScenarioError("condition has no operator (== != < <= > >= within exists absent)");
+    c.op = t[i++];
+    std::size_t n = c.op == "within" ? 2 : (c.op == "exists" || c.op == "absent") ? 0 : 1;
+    if (i + n > t.size()) throw ScenarioError("operator '" + c.op + "' needs " + std::to_string(n) + " value(s)");
+    for (std::size_t k = 0; k < n; ++k) c.args.push_back(t[i++]);
+    c.used = i - from;
+    return c;
+}
+
+static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
+    Value v = d.read(c.lhs);
+    if (actual) *actual = valueToString(v);
+    if (c.op == "exists" || c.op == "absent") {
+        auto* b = std::get_if<bool>(&v);
+        if (!b) throw ScenarioError("exists/absent apply to 'file NAME'");
+        return c.op == "exists" ? *b : !*b;
+    }
+    double x;
+    if (c.op == "within") {
+        if (!valueAsNumber(v, x)) throw ScenarioError("within needs a number, got " + valueToString(v));
+        double lo, hi;
+        if (!valueAsNumber(parseLiteral(c.args[0]), lo) || !valueAsNumber(parseLiteral(c.args[1]), hi))
+            throw ScenarioError("within needs two numbers");
+        return x >= lo && x <= hi;
+    }
+    Value rhs = parseLiteral(c.args[0]);
+    int cmp;
+    double y;
+    if (valueAsNumber(v, x) && valueAsNumber(rhs, y)) {
+        // Compare in the precision the game computes in.
+        if (std::holds_alternative<float>(v) || std::holds_alternative<float>(rhs)) {
+            float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            cmp = fx < fy ? -1 : fx > fy ? 1 : 0;
+        } else cmp = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+        std::string a = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : valueToString(v);
+        std::string b = std::holds_alternative<std::string>(rhs) ? std::get<std::string>(rhs) : valueToString(rhs);
+        cmp = a.compare(b);
+        cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
+    }
+    if (c.op == "==") return cmp == 0;
+    if (c.op == "!=") return cmp != 0;
+    if (c.op == "<") return cmp < 0;
+    if (c.op == "<=") return cmp <= 0;
+    if (c.op == ">") return cmp > 0;
+    return cmp >= 0;
+}
+
+bool Driver::holds(std::string_view condition, std::string* actual) const {
+    auto t = tokenize(condition);
+    Condition c = parseCondition(t, 0);
+    if (c.used != t.size()) throw ScenarioError("unexpected words after the condition");
+    return evaluate(*this, c, actual);
+}
+
+bool Driver::waitUntil(std::string_view condition, float timeout) {
+    int limit = framesFor(timeout);
+    for (int i = 0; i <= limit; ++i) {
+        if (holds(condition)) return true;
+        if (i < limit) engine_.frame();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- scripts
+
+static Vec2 parsePixel(const std::string& s) {
+    auto comma = s.find(',');
+    if (comma == std::string::npos) throw ScenarioError("expected X,Y, got '" + s + "'");
+    return {std::stof(s.substr(0, comma)), std::stof(s.substr(comma + 1))};
+}
+
+static bool looksLikePixel(const std::string& s) {
+    return s.find(',') != std::string::npos && s.find_first_not_of("0123456789.,-+") == std::string::npos;
+}
+
+static int intArg(const std::vector<std::string>& t, std::size_t i) {
+    if (i >= t.size()) throw ScenarioError("missing argument");
+    return std::stoi(t[i]);
+}
+static float floatArg(const std::vector<std::string>& t, std::size_t i) {
+    if (i >= t.size()) throw ScenarioError("missing argument");
+    return std::stof(t[i]);
+}
+
+std::vector<std::string> scenarioOptions(const std::string& text) {
+    std::vector<std::string> opts;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("#!", 0) != 0) {
+            if (line.empty() || line[0] == '#') continue;
+            break;
+        }
+        std::istringstream ls(line.substr(2));
+        std::string w;
+        while (ls >> w) opts.push_back(w);
+    }
+    return opts;
+}
+
+ScenarioResult runScenario(Driver& d, const std::string& text, const std::string& name, bool keepGoing) {
+    ScenarioResult res;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::vector<std::string> t;
+        std::string where = name + ":" + std::to_string(lineNo) + ": ";
+        try {
+            t = tokenize(line);
+            if (t.empty()) continue;
+            ++res.commands;
+            const std::string& cmd = t[0];
+            if (cmd == "scene") {
+                if (t.size() != 2) throw ScenarioError("usage: scene NAME");
+                d.engine().loadScene(unquote(t[1]));
+            } else if (cmd == "wait") d.wait(floatArg(t, 1));
+            else if (cmd == "frames") d.frames(intArg(t, 1));
+            else if (cmd == "tap") {
+                if (t.size() != 2) throw ScenarioError("usage: tap OBJECT");
+                d.tap(unquote(t[1]));
+            } else if (cmd == "down") {
+                if (t.size() < 3) throw ScenarioError("usage: down FINGER OBJECT|X,Y [DX,DY]");
+                int f = intArg(t, 1);
+                if (looksLikePixel(t[2])) d.down(f, parsePixel(t[2]));
+                else d.down(f, unquote(t[2]), t.size() > 3 ? parsePixel(t[3]) : Vec2(0.0f));
+            } else if (cmd == "up") d.up(intArg(t, 1));
+            else if (cmd == "move") d.move(intArg(t, 1), {floatArg(t, 2), floatArg(t, 3)}, t.size() > 4 ? floatArg(t, 4) : 0.0f);
+            else if (cmd == "circle") d.circle(intArg(t, 1), floatArg(t, 2), t.size() > 3 ? floatArg(t, 3) : 0.0f);
+            else if (cmd == "back") d.back();
+            else if (cmd == "set") {
+                if (t.size() != 4 || t[2] != "=") throw ScenarioError("usage: set OBJECT.Class.field = VALUE");
+                d.set(t[1], t[3]);
+            } else if (cmd == "seed") d.engine().random().setSeed(static_cast<std::uint64_t>(intArg(t, 1)));
+            else if (cmd == "expect" || cmd == "waituntil") {
+                Condition c = parseCondition(t, 1);
+                float timeout = 30.0f;
+                if (1 + c.used < t.size()) {
+                    if (cmd == "expect" || 2 + c.used < t.size()) throw ScenarioError("unexpected words after the condition");
+                    timeout = std::stof(t[1 + c.used]);
+                }
+                ++res.expects;
+                std::string actual;
+                bool ok;
+                if (cmd == "expect") ok = evaluate(d, c, &actual);
+                else {
+                    int limit = d.framesFor(timeout);
+                    ok = false;
+                    for (int i = 0; i <= limit; ++i) {
+                        if ((ok = evaluate(d, c, &actual))) break;
+                        if (i < limit) d.engine().frame();
+                    }
+                }
+                if (!ok) {
+                    res.ok = false;
+                    res.failures.push_back(where + line + "  -> actual " + actual +
+                                           (cmd == "waituntil" ? " after " + std::to_string(timeout) + " s" : ""));
+                    if (!keepGoing) return res;
+                }
+            } else throw ScenarioError("unknown command '" + cmd + "'");
+        } catch (const ContentError& e) {
+            res.ok = false;
+            res.failures.push_back(where + line + "  -> content error: " + e.what());
+            return res;
+        } catch (const std::exception& e) {
+            res.ok = false;
+            res.failures.push_back(where + line + "  -> " + e.what());
+            if (!keepGoing) return res;
+        }
+    }
+    return res;
+}
+
+// ---------------------------------------------------------------- trace
+
+void TraceWriter::write(Engine& engine) {
+    nlohmann::json j;
+    j["t"] = engine.time();
+    j["scene"] = engine.activeSceneName();
+    nlohmann::json f = nlohmann::json::object();
+    for (Behaviour* b : engine.behaviours()) {
+        if (!b || b->destroyed()) continue;
+        for (const FieldInfo& fi : b->info().fields)
+            if (fi.traced) f[b->gameObject().path() + "." + b->info().name + "." + fi.name] = valueToJson(fi.get(*b));
+    }
+    j["fields"] = std::move(f);
+    line_ = j.dump();
+    for (unsigned char c : line_) hash_ = (hash_ ^ c) * 1099511628211ull;
+    hash_ = (hash_ ^ '\n') * 1099511628211ull;
+    ++lines_;
+    if (out_) *out_ << line_ << '\n';
+}
+
+} // namespace voltikon
