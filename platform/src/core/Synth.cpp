@@ -18,8 +18,9 @@ namespace {
 using nlohmann::json;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMaxSeconds = 60.0;      // guards against a typo allocating minutes of audio
-constexpr double kMaxFrequency = 20000.0; // checked independently of the rate, so a recipe is valid everywhere
+constexpr double kMaxSeconds = 60.0; // guards against a typo allocating minutes of audio
+constexpr double kMaxFrequency =
+    20000.0; // checked independently of the rate, so a recipe is valid everywhere
 constexpr std::size_t kMaxEvents = 100000;
 constexpr double kExpTail = 0.003; // an exponential voice cut at the end of its note ramps out this fast
 constexpr double kFadeIn = 0.001;  // a one-shot sound starts and ends at silence, whatever its layers do
@@ -40,13 +41,15 @@ std::string show(double v) {
 std::string child(const std::string& where, const std::string& key) {
     return where.empty() ? key : where + "." + key;
 }
-std::string item(const std::string& where, std::size_t i) { return where + "[" + std::to_string(i) + "]"; }
+std::string item(const std::string& where, std::size_t i) {
+    return where + "[" + std::to_string(i) + "]";
+}
 
 using Keys = std::vector<std::string>;
 
 // Keys shared by layers and instruments.
-const Keys kVoiceKeys = {"wave",    "duty", "gain",    "env",  "lowpass", "highpass", "tremolo",
-                         "freq",    "note", "freqEnd", "bend", "glide",   "seed"};
+const Keys kVoiceKeys = {"wave", "duty", "gain",    "env",  "lowpass", "highpass", "tremolo",
+                         "freq", "note", "freqEnd", "bend", "glide",   "seed"};
 
 Keys operator+(Keys a, const Keys& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -57,7 +60,8 @@ Keys operator+(Keys a, const Keys& b) {
 void checkKeys(const json& obj, const std::string& where, const Keys& allowed) {
     if (!obj.is_object()) fail(where.empty() ? "recipe" : where, "must be a JSON object");
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-        const bool known = it.key() == "comment" || std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end();
+        const bool known =
+            it.key() == "comment" || std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end();
         if (!known) fail(where, "unknown key \"" + it.key() + "\"");
     }
 }
@@ -99,7 +103,9 @@ const json& requiredArray(const json& obj, const char* key, const std::string& w
 
 // ---- pitch ------------------------------------------------------------------------------------------------
 
-double midiToFrequency(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+double midiToFrequency(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
 
 [[noreturn]] void badNote(const std::string& name, const std::string& where) {
     fail(where, "\"" + name + "\" is not a note name (like \"C4\", \"F#3\" or \"Bb2\") or MIDI number");
@@ -114,7 +120,8 @@ double noteNameToMidi(const std::string& name, const std::string& where) {
     if (letter < 'A' || letter > 'G') bad();
     int semitone = kSemitone[letter - 'A'];
     std::size_t i = 1;
-    for (; i < name.size() && (name[i] == '#' || name[i] == 'b'); ++i) semitone += name[i] == '#' ? 1 : -1;
+    for (; i < name.size() && (name[i] == '#' || name[i] == 'b'); ++i)
+        semitone += name[i] == '#' ? 1 : -1;
     if (i == name.size()) bad();
     bool negative = false;
     if (name[i] == '-') negative = true, ++i;
@@ -203,14 +210,22 @@ Voice parseVoice(const json& obj, const std::string& where) {
     if (w == obj.end() || !w->is_string())
         fail(where, "needs \"wave\": \"sine\", \"square\", \"saw\", \"triangle\" or \"noise\"");
     const std::string wave = w->get<std::string>();
-    if (wave == "sine") v.wave = Wave::Sine;
-    else if (wave == "square") v.wave = Wave::Square;
-    else if (wave == "saw") v.wave = Wave::Saw;
-    else if (wave == "triangle") v.wave = Wave::Triangle;
-    else if (wave == "noise") v.wave = Wave::Noise;
-    else fail(child(where, "wave"), "unknown wave \"" + wave + "\" (use sine, square, saw, triangle or noise)");
+    if (wave == "sine")
+        v.wave = Wave::Sine;
+    else if (wave == "square")
+        v.wave = Wave::Square;
+    else if (wave == "saw")
+        v.wave = Wave::Saw;
+    else if (wave == "triangle")
+        v.wave = Wave::Triangle;
+    else if (wave == "noise")
+        v.wave = Wave::Noise;
+    else
+        fail(child(where, "wave"),
+             "unknown wave \"" + wave + "\" (use sine, square, saw, triangle or noise)");
 
-    if (obj.contains("duty") && v.wave != Wave::Square) fail(child(where, "duty"), "only a square wave has a duty");
+    if (obj.contains("duty") && v.wave != Wave::Square)
+        fail(child(where, "duty"), "only a square wave has a duty");
     v.duty = number(obj, "duty", where, 0.5, 0.05, 0.95);
     v.gain = number(obj, "gain", where, 1, 0, 4);
     if (obj.contains("env")) v.env = parseEnvelope(obj["env"], child(where, "env"));
@@ -234,9 +249,11 @@ Voice parseVoice(const json& obj, const std::string& where) {
     }
     if (hasFreq) v.frequency = number(obj, "freq", where, 0, 1, kMaxFrequency);
     if (hasNote) v.frequency = midiToFrequency(pitchToMidi(obj["note"], child(where, "note")));
-    if (obj.contains("freqEnd") && obj.contains("bend")) fail(where, "give either \"freqEnd\" or \"bend\", not both");
+    if (obj.contains("freqEnd") && obj.contains("bend"))
+        fail(where, "give either \"freqEnd\" or \"bend\", not both");
     if (obj.contains("freqEnd")) {
-        if (v.frequency == 0) fail(child(where, "freqEnd"), "needs a start \"freq\" or \"note\" to glide from");
+        if (v.frequency == 0)
+            fail(child(where, "freqEnd"), "needs a start \"freq\" or \"note\" to glide from");
         v.endRatio = number(obj, "freqEnd", where, 0, 1, kMaxFrequency) / v.frequency;
     }
     v.endRatio *= std::pow(2.0, number(obj, "bend", where, 0, -48, 48) / 12.0);
@@ -255,7 +272,8 @@ std::uint32_t mixSeed(std::uint32_t a, std::uint32_t b) {
     return h == 0 ? 0x1234567u : h;
 }
 
-// ---- the whole recipe, parsed ------------------------------------------------------------------------------
+// ---- the whole recipe, parsed
+// ------------------------------------------------------------------------------
 
 enum class Loop { None, Wrap, Crossfade };
 
@@ -292,7 +310,8 @@ void parseCommon(const json& r, Plan& p) {
 
 double defaultGate(const Voice& v, const Plan& p, double start, const std::string& where) {
     switch (v.env.shape) {
-    case Shape::Exp: return v.env.attack + v.env.decay * std::log(1000.0); // down to -60 dB
+    case Shape::Exp:
+        return v.env.attack + v.env.decay * std::log(1000.0); // down to -60 dB
     case Shape::Adsr:
         if (v.env.sustain == 0) return v.env.attack + v.env.decay;
         fail(where, "needs a \"duration\": its envelope sustains");
@@ -318,8 +337,9 @@ void parseSound(const json& r, Plan& p) {
         Voice& v = p.voices.emplace_back(parseVoice(layer, where));
         if (v.wave != Wave::Noise && v.frequency == 0) fail(where, "needs a \"freq\" or \"note\"");
         const double start = number(layer, "start", where, 0, 0, kMaxSeconds);
-        const double gate = layer.contains("duration") ? number(layer, "duration", where, 0, 0.0005, kMaxSeconds)
-                                                       : defaultGate(v, p, start, where);
+        const double gate = layer.contains("duration")
+                                ? number(layer, "duration", where, 0, 0.0005, kMaxSeconds)
+                                : defaultGate(v, p, start, where);
         int count = 1;
         double interval = 0, gainStep = 1, transpose = 0;
         if (layer.contains("repeat")) {
@@ -388,7 +408,8 @@ void collectNotes(const json& notes, const std::string& where, double& beat, dou
             noteGain = number(n, "gain", at, 1, 0, 4);
             if (n.contains("bend")) bend = number(n, "bend", at, 0, -48, 48);
         } else {
-            fail(at, "a note is [pitch, beats], {\"pitch\": ..., \"beats\": ...} or a group {\"notes\": [...]}");
+            fail(at,
+                 "a note is [pitch, beats], {\"pitch\": ..., \"beats\": ...} or a group {\"notes\": [...]}");
         }
         Step s{beat, beats, {}, false, gain * noteGain, bend};
         beat += beats;
@@ -413,7 +434,8 @@ void collectPattern(const json& track, const std::string& where, double& beat, s
     const double step = number(track, "step", where, 0.25, 0.01, 16);
     for (char c : pattern.get<std::string>()) {
         if (c == '|' || c == ' ') continue; // bar lines, for the reader
-        if (c == 'X' || c == 'x') out.push_back({beat, step, {}, true, c == 'X' ? 1.0 : 0.6, std::nan("")});
+        if (c == 'X' || c == 'x')
+            out.push_back({beat, step, {}, true, c == 'X' ? 1.0 : 0.6, std::nan("")});
         else if (c != '.' && c != '-')
             fail(child(where, "pattern"), std::string("unknown step '") + c + "' (use X, x, . or -)");
         beat += step;
@@ -427,19 +449,22 @@ void parseSequence(const json& r, Plan& p) {
         fail("loop", "a sequence loops by wrapping its tails around; use \"loop\": true");
     const double secondsPerBeat = 60.0 / requiredNumber(r, "tempo", "", 20, 400);
     const double songBeats = number(r, "beats", "", -1, 0.25, 10000);
-    if (p.loop == Loop::Wrap && songBeats < 0) fail("", "a looping sequence needs \"beats\", its loop length");
+    if (p.loop == Loop::Wrap && songBeats < 0)
+        fail("", "a looping sequence needs \"beats\", its loop length");
     const json& tracks = requiredArray(r, "tracks", "");
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const json& track = tracks[t];
         const std::string where = item("tracks", t);
         checkKeys(track, where,
-                  {"name", "instrument", "notes", "pattern", "step", "repeat", "gain", "transpose", "gate", "echo"});
+                  {"name", "instrument", "notes", "pattern", "step", "repeat", "gain", "transpose", "gate",
+                   "echo"});
         if (!track.contains("instrument")) fail(where, "missing \"instrument\"");
         const std::string instAt = child(where, "instrument");
         checkKeys(track["instrument"], instAt, kVoiceKeys);
         Voice& v = p.voices.emplace_back(parseVoice(track["instrument"], instAt));
         v.gain *= number(track, "gain", where, 1, 0, 4);
-        if (track.contains("notes") == track.contains("pattern")) fail(where, "give either \"notes\" or \"pattern\"");
+        if (track.contains("notes") == track.contains("pattern"))
+            fail(where, "give either \"notes\" or \"pattern\"");
         if (track.contains("step") && !track.contains("pattern"))
             fail(child(where, "step"), "belongs to a \"pattern\"");
         const double transpose = number(track, "transpose", where, 0, -48, 48);
@@ -459,8 +484,10 @@ void parseSequence(const json& r, Plan& p) {
         std::vector<Step> steps;
         double beat = 0;
         for (int k = 0; k < repeat; ++k) {
-            if (track.contains("notes")) collectNotes(track["notes"], child(where, "notes"), beat, transpose, 1, 0, steps);
-            else collectPattern(track, where, beat, steps);
+            if (track.contains("notes"))
+                collectNotes(track["notes"], child(where, "notes"), beat, transpose, 1, 0, steps);
+            else
+                collectPattern(track, where, beat, steps);
         }
         if (songBeats > 0 && beat > songBeats + 1e-9)
             fail(where, "is " + show(beat) + " beats long, longer than the song's " + show(songBeats));
@@ -474,13 +501,15 @@ void parseSequence(const json& r, Plan& p) {
             const double ratio = std::isnan(s.bend) ? v.endRatio : std::pow(2.0, s.bend / 12.0);
             std::vector<double> freqs;
             if (s.hit) freqs.push_back(v.frequency * std::pow(2.0, transpose / 12.0));
-            for (double m : s.midi) freqs.push_back(midiToFrequency(m));
+            for (double m : s.midi)
+                freqs.push_back(midiToFrequency(m));
             for (int e = 0; e <= echoes; ++e) {
                 const double start = (s.beat + e * echoBeats) * secondsPerBeat;
                 if (p.loop == Loop::None && songBeats > 0 && start >= songBeats * secondsPerBeat) break;
                 for (std::size_t c = 0; c < freqs.size(); ++c) {
-                    const auto seed = mixSeed(mixSeed(static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(n)),
-                                              v.seed + static_cast<std::uint32_t>(e * 31 + c));
+                    const auto seed =
+                        mixSeed(mixSeed(static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(n)),
+                                v.seed + static_cast<std::uint32_t>(e * 31 + c));
                     p.add({&v, start, s.beats * secondsPerBeat * gate, freqs[c], freqs[c] * ratio,
                            v.gain * s.gain * std::pow(echoGain, e), seed});
                 }
@@ -492,6 +521,17 @@ void parseSequence(const json& r, Plan& p) {
 }
 
 // ---- rendering --------------------------------------------------------------------------------------------
+
+// sin(2 pi x) for x in [0, 1): a folded Taylor series, accurate to about 1e-6 and much cheaper than std::sin.
+double sinTurns(double x) {
+    double y = x < 0.5 ? x : x - 1.0;
+    if (y > 0.25)
+        y = 0.5 - y;
+    else if (y < -0.25)
+        y = -0.5 - y;
+    const double t = 2.0 * kPi * y, t2 = t * t;
+    return t * (1.0 + t2 * (-1.0 / 6 + t2 * (1.0 / 120 + t2 * (-1.0 / 5040 + t2 * (1.0 / 362880)))));
+}
 
 double polyBlep(double t, double dt) {
     if (t < dt) {
@@ -505,92 +545,182 @@ double polyBlep(double t, double dt) {
     return 0.0;
 }
 
+constexpr int kBlock = 256; // events render in blocks: each stage is a tight loop of its own
+
+// y = (1 - a) y + a x over a block. The recursion is unrolled four samples at a time so that only one
+// multiply-add per four samples waits on the previous result; a plain loop is bound by that latency.
+void onePoleLowpass(const float* x, float* out, int n, float a, float& state) {
+    const float b = 1.0f - a, b2 = b * b, b3 = b2 * b, b4 = b2 * b2;
+    float y = state;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const float x0 = a * x[j], x1 = a * x[j + 1], x2 = a * x[j + 2], x3 = a * x[j + 3];
+        out[j] = b * y + x0;
+        out[j + 1] = b2 * y + (b * x0 + x1);
+        out[j + 2] = b3 * y + (b2 * x0 + b * x1 + x2);
+        y = b4 * y + (b3 * x0 + b2 * x1 + b * x2 + x3);
+        out[j + 3] = y;
+    }
+    for (; j < n; ++j)
+        out[j] = y = b * y + a * x[j];
+    state = y;
+}
+
+struct Oscillator {
+    Wave wave;
+    double duty;
+    double invRate;
+    double freq;
+    double glideStep = 1.0; // frequency factor per sample while gliding
+    long long glideLeft = 0;
+    double phase = 0;
+    std::uint32_t rng = 1;
+
+    template <Wave W> void run(float* dst, int n) {
+        for (int j = 0; j < n; ++j) {
+            const double dt = std::min(freq * invRate, 0.5);
+            double s;
+            if constexpr (W == Wave::Sine) {
+                s = sinTurns(phase);
+            } else if constexpr (W == Wave::Saw) {
+                s = 2.0 * phase - 1.0 - polyBlep(phase, dt);
+            } else if constexpr (W == Wave::Square) {
+                const double down = phase < duty ? phase - duty + 1.0 : phase - duty;
+                s = (phase < duty ? 1.0 : -1.0) + polyBlep(phase, dt) - polyBlep(down, dt);
+            } else if constexpr (W == Wave::Triangle) {
+                s = phase < 0.25 ? 4.0 * phase : phase < 0.75 ? 2.0 - 4.0 * phase : 4.0 * phase - 4.0;
+            } else {
+                rng ^= rng << 13;
+                rng ^= rng >> 17;
+                rng ^= rng << 5;
+                s = static_cast<double>(rng) / 2147483647.5 - 1.0;
+            }
+            phase += dt;
+            if (phase >= 1.0) phase -= 1.0;
+            if (glideLeft > 0) {
+                freq *= glideStep;
+                --glideLeft;
+            }
+            dst[j] = static_cast<float>(s);
+        }
+    }
+
+    void fill(float* dst, int n) {
+        switch (wave) {
+        case Wave::Sine:
+            run<Wave::Sine>(dst, n);
+            break;
+        case Wave::Saw:
+            run<Wave::Saw>(dst, n);
+            break;
+        case Wave::Square:
+            run<Wave::Square>(dst, n);
+            break;
+        case Wave::Triangle:
+            run<Wave::Triangle>(dst, n);
+            break;
+        case Wave::Noise:
+            run<Wave::Noise>(dst, n);
+            break;
+        }
+    }
+};
+
+// Envelope in samples: a base curve times a release ramp that starts when the gate closes.
+struct EnvelopeCurve {
+    Shape shape;
+    double attack, decay, sustain, gateEnd, release;
+    double expStep;
+    double expLevel = 1.0;
+
+    void fill(float* dst, long long first, int n) {
+        // Reciprocals up front: a division per sample costs more than the rest of the curve.
+        const double perAttack = attack > 0 ? 1.0 / attack : 0.0;
+        const double decaySlope = decay > 0 ? (1.0 - sustain) / decay : 0.0;
+        const double perRelease = release > 0 ? 1.0 / release : 0.0;
+        for (int j = 0; j < n; ++j) {
+            const double t = static_cast<double>(first + j);
+            double level = 1.0;
+            if (shape != Shape::Flat && t < attack) {
+                level = t * perAttack;
+            } else if (shape == Shape::Adsr) {
+                level = t < attack + decay ? 1.0 - (t - attack) * decaySlope : sustain;
+            } else if (shape == Shape::Exp) {
+                level = expLevel;
+                expLevel *= expStep;
+            }
+            if (t >= gateEnd)
+                level = release > 0 ? level * std::max(0.0, 1.0 - (t - gateEnd) * perRelease) : 0.0;
+            dst[j] = static_cast<float>(level);
+        }
+    }
+};
+
 void renderEvent(const Event& e, int rate, std::vector<float>& out, std::size_t loopLength) {
     const Voice& v = *e.voice;
     const double sr = rate;
     const long long first = std::llround(e.start * sr);
     long long count = std::llround((e.gate + v.env.tail()) * sr);
-    const long long size = static_cast<long long>(out.size());
-    if (loopLength == 0) count = std::min(count, size - first);
+    if (loopLength == 0) count = std::min(count, static_cast<long long>(out.size()) - first);
     if (count <= 0) return;
 
-    // Envelope in samples: a base curve times a release ramp that starts when the gate closes.
-    const double attack = v.env.attack * sr;
-    const double decay = v.env.decay * sr;
-    const double gateEnd = e.gate * sr;
-    const double release = v.env.tail() * sr;
-    const double expStep = v.env.shape == Shape::Exp ? std::exp(-1.0 / std::max(decay, 1e-9)) : 1.0;
-    double expLevel = 1.0;
-
+    Oscillator osc{v.wave, v.duty, 1.0 / sr, e.frequency};
+    osc.rng = e.seed;
     // Pitch: exponential glide from the start to the end frequency, then held.
-    double freq = e.frequency;
     const double glideSamples = (v.glide < 0 ? e.gate : v.glide) * sr;
-    long long glideLeft = 0;
-    double glideStep = 1.0;
     if (e.endFrequency != e.frequency && glideSamples >= 1.0) {
-        glideLeft = static_cast<long long>(glideSamples);
-        glideStep = std::pow(e.endFrequency / e.frequency, 1.0 / glideSamples);
+        osc.glideLeft = static_cast<long long>(glideSamples);
+        osc.glideStep = std::pow(e.endFrequency / e.frequency, 1.0 / glideSamples);
     }
-    const double nyquistLimit = 0.45 * sr;
+    EnvelopeCurve env{v.env.shape,
+                      v.env.attack * sr,
+                      v.env.decay * sr,
+                      v.env.sustain,
+                      e.gate * sr,
+                      v.env.tail() * sr,
+                      v.env.shape == Shape::Exp ? std::exp(-1.0 / (v.env.decay * sr)) : 1.0};
 
-    auto onePole = [&](double cutoff) { return cutoff > 0 ? 1.0 - std::exp(-2.0 * kPi * std::min(cutoff, nyquistLimit) / sr) : 0.0; };
-    const double lpA = onePole(v.lowpass), hpA = onePole(v.highpass);
-    double lp = 0, hp = 0;
-    std::uint32_t rng = e.seed;
-    double phase = 0, tremPhase = 0;
+    auto onePole = [&](double cutoff) {
+        return cutoff > 0 ? static_cast<float>(1.0 - std::exp(-2.0 * kPi * std::min(cutoff, 0.45 * sr) / sr))
+                          : 0.0f;
+    };
+    const float lpA = onePole(v.lowpass), hpA = onePole(v.highpass);
+    float lp = 0, hp = 0;
+    double tremPhase = 0;
     const double tremInc = v.tremoloRate / sr;
+    const float gain = static_cast<float>(e.gain);
 
-    for (long long i = 0; i < count; ++i) {
-        const double dt = std::min(freq / sr, 0.5);
-        double s;
-        switch (v.wave) {
-        case Wave::Sine: s = std::sin(2.0 * kPi * phase); break;
-        case Wave::Saw: s = 2.0 * phase - 1.0 - polyBlep(phase, dt); break;
-        case Wave::Square: {
-            double down = phase - v.duty;
-            if (down < 0) down += 1.0;
-            s = (phase < v.duty ? 1.0 : -1.0) + polyBlep(phase, dt) - polyBlep(down, dt);
-            break;
-        }
-        case Wave::Triangle: s = phase < 0.25 ? 4.0 * phase : phase < 0.75 ? 2.0 - 4.0 * phase : 4.0 * phase - 4.0; break;
-        case Wave::Noise:
-        default:
-            rng ^= rng << 13;
-            rng ^= rng >> 17;
-            rng ^= rng << 5;
-            s = static_cast<double>(rng) / 2147483647.5 - 1.0;
-            break;
-        }
-        phase += dt;
-        if (phase >= 1.0) phase -= 1.0;
-        if (glideLeft > 0) freq *= glideStep, --glideLeft;
+    // Writing position; a looping sound wraps its tails around to the beginning.
+    const std::size_t wrapAt = loopLength > 0 ? loopLength : out.size();
+    std::size_t pos = static_cast<std::size_t>(first) % wrapAt;
 
-        if (lpA > 0) s = lp += lpA * (s - lp);
+    float wave[kBlock], level[kBlock];
+    for (long long done = 0; done < count; done += kBlock) {
+        const int n = static_cast<int>(std::min<long long>(kBlock, count - done));
+        osc.fill(wave, n);
+        if (lpA > 0) onePoleLowpass(wave, wave, n, lpA, lp);
         if (hpA > 0) {
-            hp += hpA * (s - hp);
-            s -= hp;
+            onePoleLowpass(wave, level, n, hpA, hp); // `level` is free until the envelope fills it
+            for (int j = 0; j < n; ++j)
+                wave[j] -= level[j];
         }
-
-        const double t = static_cast<double>(i);
-        double level = 1.0;
-        if (v.env.shape != Shape::Flat && t < attack) {
-            level = t / attack;
-        } else if (v.env.shape == Shape::Adsr) {
-            level = t < attack + decay ? 1.0 - (1.0 - v.env.sustain) * (t - attack) / decay : v.env.sustain;
-        } else if (v.env.shape == Shape::Exp) {
-            level = expLevel;
-            expLevel *= expStep;
+        env.fill(level, done, n);
+        if (tremInc > 0)
+            for (int j = 0; j < n; ++j) {
+                const double cosine = sinTurns(tremPhase < 0.75 ? tremPhase + 0.25 : tremPhase - 0.75);
+                level[j] *= static_cast<float>(1.0 - v.tremoloDepth * 0.5 * (1.0 - cosine));
+                tremPhase += tremInc;
+                if (tremPhase >= 1.0) tremPhase -= 1.0;
+            }
+        for (int j = 0; j < n;) {
+            const int run = static_cast<int>(std::min<std::size_t>(n - j, wrapAt - pos));
+            float* dst = out.data() + pos;
+            for (int k = 0; k < run; ++k)
+                dst[k] += wave[j + k] * level[j + k] * gain;
+            j += run;
+            pos += run;
+            if (pos == wrapAt) pos = 0;
         }
-        if (t >= gateEnd) level *= release > 0 ? std::max(0.0, 1.0 - (t - gateEnd) / release) : 0.0;
-        if (tremInc > 0) {
-            level *= 1.0 - v.tremoloDepth * 0.5 * (1.0 - std::cos(2.0 * kPi * tremPhase));
-            tremPhase += tremInc;
-            if (tremPhase >= 1.0) tremPhase -= 1.0;
-        }
-
-        long long idx = first + i;
-        if (loopLength > 0) idx %= static_cast<long long>(loopLength);
-        out[static_cast<std::size_t>(idx)] += static_cast<float>(s * level * e.gain);
     }
 }
 
@@ -598,17 +728,20 @@ std::vector<float> render(const Plan& p, int rate) {
     double seconds = p.length;
     if (seconds < 0) {
         seconds = 0;
-        for (const Event& e : p.events) seconds = std::max(seconds, e.start + e.gate + e.voice->env.tail());
+        for (const Event& e : p.events)
+            seconds = std::max(seconds, e.start + e.gate + e.voice->env.tail());
     }
     if (seconds <= 0) fail("", "is silent: it has no notes");
-    if (seconds > kMaxSeconds) fail("", "is " + show(seconds) + " s long, more than the limit of " + show(kMaxSeconds) + " s");
+    if (seconds > kMaxSeconds)
+        fail("", "is " + show(seconds) + " s long, more than the limit of " + show(kMaxSeconds) + " s");
     for (const Event& e : p.events)
         if (e.start >= kMaxSeconds) fail("", "a note starts at " + show(e.start) + " s, beyond the limit");
 
     const std::size_t length = static_cast<std::size_t>(std::llround(seconds * rate));
     const std::size_t fade = static_cast<std::size_t>(std::llround(p.crossfade * rate));
     std::vector<float> out(p.loop == Loop::Crossfade ? length + fade : length, 0.0f);
-    for (const Event& e : p.events) renderEvent(e, rate, out, p.loop == Loop::Wrap ? length : 0);
+    for (const Event& e : p.events)
+        renderEvent(e, rate, out, p.loop == Loop::Wrap ? length : 0);
 
     if (p.loop == Loop::Crossfade) {
         // What plays on past the end fades into the beginning, so the last sample leads into the first.
@@ -621,17 +754,21 @@ std::vector<float> render(const Plan& p, int rate) {
     if (p.loop == Loop::None) {
         const std::size_t in = std::min(length, static_cast<std::size_t>(kFadeIn * rate) + 1);
         const std::size_t outN = std::min(length, static_cast<std::size_t>(kFadeOut * rate) + 1);
-        for (std::size_t i = 0; i < in; ++i) out[i] *= static_cast<float>(i) / static_cast<float>(in);
-        for (std::size_t i = 0; i < outN; ++i) out[length - 1 - i] *= static_cast<float>(i) / static_cast<float>(outN);
+        for (std::size_t i = 0; i < in; ++i)
+            out[i] *= static_cast<float>(i) / static_cast<float>(in);
+        for (std::size_t i = 0; i < outN; ++i)
+            out[length - 1 - i] *= static_cast<float>(i) / static_cast<float>(outN);
     }
 
     float scale = static_cast<float>(p.gain);
     if (p.normalize > 0) {
         float peak = 0;
-        for (float s : out) peak = std::max(peak, std::fabs(s));
+        for (float s : out)
+            peak = std::max(peak, std::fabs(s));
         if (peak > 0) scale = static_cast<float>(p.normalize) / peak;
     }
-    for (float& s : out) s = std::clamp(s * scale, -1.0f, 1.0f);
+    for (float& s : out)
+        s = std::clamp(s * scale, -1.0f, 1.0f);
     return out;
 }
 
@@ -651,9 +788,12 @@ std::vector<float> renderSoundRecipe(const nlohmann::json& recipe, int sampleRat
         if (type.empty()) fail("", "needs \"layers\" (a sound) or \"tracks\" (a sequence)");
     }
     Plan plan;
-    if (type == "sound") parseSound(recipe, plan);
-    else if (type == "sequence") parseSequence(recipe, plan);
-    else fail("type", "unknown type \"" + type + "\" (use \"sound\" or \"sequence\")");
+    if (type == "sound")
+        parseSound(recipe, plan);
+    else if (type == "sequence")
+        parseSequence(recipe, plan);
+    else
+        fail("type", "unknown type \"" + type + "\" (use \"sound\" or \"sequence\")");
     return render(plan, sampleRate);
 }
 
