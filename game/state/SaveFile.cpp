@@ -40,14 +40,16 @@ constexpr std::uint8_t ArraySingleString = 17;
 } // namespace record
 
 namespace binary_type {
-constexpr std::uint8_t Primitive = 0;
-constexpr std::uint8_t String = 1;
-constexpr std::uint8_t Object = 2;
-constexpr std::uint8_t SystemClass = 3;
-constexpr std::uint8_t Class = 4;
-constexpr std::uint8_t ObjectArray = 5;
-constexpr std::uint8_t StringArray = 6;
-constexpr std::uint8_t PrimitiveArray = 7;
+enum : std::uint8_t {
+    Primitive = 0,
+    String = 1,
+    Object = 2,
+    SystemClass = 3,
+    Class = 4,
+    ObjectArray = 5,
+    StringArray = 6,
+    PrimitiveArray = 7,
+};
 } // namespace binary_type
 
 namespace primitive {
