@@ -711,7 +711,7 @@ ReadOutcome readWholeFile(const std::filesystem::path& file, std::size_t maxByte
                     ok = false;
                     break;
                 }
-                out.resize(std::min(maxBytes + 1, out.size() + 4096));
+                out.resize(std::min(std::min(maxBytes, SIZE_MAX - 1) + 1, out.size() + 4096));
             }
             const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
             if (n < 0) {
