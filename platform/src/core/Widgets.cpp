@@ -154,10 +154,13 @@ void Button::onEnable() {}
 void Button::onDisable() { pressedFinger_ = -1; }
 
 void Button::click() {
-    if (!onClick.empty()) {
-        Value arg = onClick.hasArg ? Value(onClick.intArg) : Value();
-        invokeBinding(engine(), onClick, onClick.hasArg ? &arg : nullptr);
+    if (onClick.empty()) return;
+    if (!onClick.hasArg) {
+        invokeBinding(engine(), onClick, nullptr);
+        return;
     }
+    const Value arg(onClick.intArg);
+    invokeBinding(engine(), onClick, &arg);
 }
 
 bool Slider::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
