@@ -26,7 +26,7 @@ constexpr double kExpTail = 0.003; // an exponential voice cut at the end of its
 constexpr double kFadeIn = 0.001;  // a one-shot sound starts and ends at silence, whatever its layers do
 constexpr double kFadeOut = 0.005;
 
-// ---- error reporting --------------------------------------------------------------------------------------
+// ---- error reporting ----
 
 std::string show(double v) {
     std::ostringstream s;
@@ -101,7 +101,7 @@ const json& requiredArray(const json& obj, const char* key, const std::string& w
     return *it;
 }
 
-// ---- pitch ------------------------------------------------------------------------------------------------
+// ---- pitch ----
 
 double midiToFrequency(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
@@ -142,7 +142,7 @@ double pitchToMidi(const json& v, const std::string& where) {
     fail(where, "a pitch must be a note name (like \"C4\") or a whole MIDI number");
 }
 
-// ---- voices -----------------------------------------------------------------------------------------------
+// ---- voices ----
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 enum class Shape { Flat, Adsr, Exp };
@@ -272,8 +272,7 @@ std::uint32_t mixSeed(std::uint32_t a, std::uint32_t b) {
     return h == 0 ? 0x1234567u : h;
 }
 
-// ---- the whole recipe, parsed
-// ------------------------------------------------------------------------------
+// ---- the whole recipe, parsed ----
 
 enum class Loop { None, Wrap, Crossfade };
 
@@ -316,7 +315,8 @@ double defaultGate(const Voice& v, const Plan& p, double start, const std::strin
         if (v.env.sustain == 0) return v.env.attack + v.env.decay;
         fail(where, "needs a \"duration\": its envelope sustains");
     case Shape::Flat:
-        if (p.length <= start) fail(where, "needs a \"duration\" (or the sound one that it starts before)");
+        if (p.length <= start)
+            fail(where, "needs a \"duration\": it starts at or after the end of the sound");
         return p.length + p.crossfade - start;
     }
     return 0;
@@ -520,7 +520,7 @@ void parseSequence(const json& r, Plan& p) {
     if (songBeats < 0) p.length = -1;
 }
 
-// ---- rendering --------------------------------------------------------------------------------------------
+// ---- rendering ----
 
 // sin(2 pi x) for x in [0, 1): a folded Taylor series, accurate to about 1e-6 and much cheaper than std::sin.
 double sinTurns(double x) {

@@ -1,0 +1,281 @@
+#include "voltikon/platform/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+constexpr int kRate = 44100;
+
+const std::filesystem::path kSounds = std::filesystem::path(VOLTIKON_CONTENT_DIR) / "sounds";
+
+json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot open " + file.string());
+    return json::parse(in, nullptr, true, /*ignore_comments=*/true);
+}
+
+enum class Kind { OneShot, Loop };
+
+struct Expected {
+    const char* path;
+    double minSeconds, maxSeconds;
+    Kind kind;
+};
+
+// Every sound the game loads by path, and the gadgets' own looping clips, with the length each should have.
+const Expected kSoundTable[] = {
+    {"Sounds/button_01", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/button_02", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/button_03", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/button_04", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/button_97", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/button_98", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/button_99", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/switch_01", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/switch_up", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/switch_down", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/switch_on_off", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/2state_switch_phase0", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/knob_02", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/counter_01", 0.04, 0.15, Kind::OneShot},
+    {"Sounds/button_nope_02", 0.15, 0.5, Kind::OneShot},
+    {"Sounds/button_nope_04", 0.15, 0.5, Kind::OneShot},
+    {"Sounds/new_record_stamp", 0.2, 0.6, Kind::OneShot},
+    {"Sounds/HeroMissed", 0.2, 0.6, Kind::OneShot},
+    {"Sounds/Success", 0.5, 2.5, Kind::OneShot},
+    {"Sounds/jingle_negative_01", 0.5, 2.5, Kind::OneShot},
+    {"Sounds/well_done", 0.5, 2.5, Kind::OneShot},
+    {"Sounds/well_done_1_star", 0.5, 2.5, Kind::OneShot},
+    {"Sounds/well_done_2_stars", 0.5, 2.5, Kind::OneShot},
+    {"Sounds/well_done_3_stars", 0.5, 2.5, Kind::OneShot},
+    {"Sounds/lever01_loop", 0.4, 2.0, Kind::Loop},
+    {"Sounds/lever02_loop", 0.4, 2.0, Kind::Loop},
+    {"Sounds/valve02_loop", 0.4, 2.0, Kind::Loop},
+    {"Sounds/spring02_loop", 0.4, 2.0, Kind::Loop},
+    {"Sounds/wheel02_loop", 0.4, 2.0, Kind::Loop},
+    {"Sounds/knob03_loop", 0.4, 2.0, Kind::Loop},
+    {"Sounds/fader03_loop", 0.4, 2.0, Kind::Loop},
+    {"Musics/voltikon_mainmenu", 8.0, 16.0, Kind::Loop},
+    {"Musics/voltikon_ingame_01", 8.0, 16.0, Kind::Loop},
+};
+
+std::vector<float> render(const std::string& path) {
+    return voltikon::renderSoundRecipe(readJson(kSounds / (path + ".json")), kRate);
+}
+
+// The jump from the last sample back to the first, measured against the steps inside the sound: a loop
+// seam must be about as smooth as the sound itself (noise has large steps everywhere, a hum only small ones).
+void expectSeamless(const std::vector<float>& s) {
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        steps.push_back(std::fabs(s[i] - s[i - 1]));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+    const float typical = std::max(steps[steps.size() * 99 / 100], 0.005f);
+    EXPECT_LE(std::fabs(s.front() - s.back()), 1.5f * typical) << "loop seam jumps";
+}
+
+TEST(SynthContent, IndexListsExactlyTheSoundsTheGameNeeds) {
+    const json index = readJson(kSounds / "index.json");
+    std::set<std::string> listed;
+    for (const auto& p : index.at("sounds"))
+        EXPECT_TRUE(listed.insert(p.get<std::string>()).second) << p;
+    std::set<std::string> expected;
+    for (const auto& e : kSoundTable)
+        expected.insert(e.path);
+    EXPECT_EQ(listed, expected);
+}
+
+TEST(SynthContent, EveryRecipeRendersAnAudibleCleanSoundOfItsLength) {
+    for (const auto& e : kSoundTable) {
+        SCOPED_TRACE(e.path);
+        std::vector<float> s;
+        ASSERT_NO_THROW(s = render(e.path));
+        const double seconds = double(s.size()) / kRate;
+        EXPECT_GE(seconds, e.minSeconds);
+        EXPECT_LE(seconds, e.maxSeconds);
+        ASSERT_GT(s.size(), 2u);
+
+        double peak = 0, energy = 0;
+        bool inRange = true;
+        for (float x : s) {
+            inRange = inRange && std::isfinite(x) && x >= -1.0f && x <= 1.0f;
+            peak = std::max(peak, double(std::fabs(x)));
+            energy += double(x) * x;
+        }
+        EXPECT_TRUE(inRange);
+        EXPECT_GT(peak, 0.1);
+        EXPECT_GT(std::sqrt(energy / s.size()), 0.01);
+
+        if (e.kind == Kind::OneShot) {
+            // Starts and stops at silence, so playing it never clicks.
+            EXPECT_LE(std::fabs(s.front()), 0.01f);
+            EXPECT_LE(std::fabs(s.back()), 0.01f);
+        } else {
+            expectSeamless(s);
+        }
+        EXPECT_EQ(s, render(e.path)) << "two renders differ";
+    }
+}
+
+TEST(SynthContent, MoreStarsGiveALongerJingle) {
+    const auto none = render("Sounds/well_done").size(), one = render("Sounds/well_done_1_star").size(),
+               two = render("Sounds/well_done_2_stars").size(),
+               three = render("Sounds/well_done_3_stars").size();
+    EXPECT_LT(none, one);
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
+}
+
+// Frequency of a steady tone by counting upward zero crossings.
+double measuredFrequency(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    int crossings = 0;
+    std::size_t first = 0, last = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            if (crossings++ == 0) first = i;
+            last = i;
+        }
+    return crossings < 2 ? 0.0 : (crossings - 1) * double(kRate) / double(last - first);
+}
+
+TEST(Synth, SequenceNotesSoundAtTheirPitchAndBeat) {
+    struct Case {
+        const char* pitch;
+        double hz;
+    };
+    const Case cases[] = {{"\"A4\"", 440.0},  {"69", 440.0},       {"\"C4\"", 261.63},
+                          {"\"F#3\"", 185.0}, {"\"Bb2\"", 116.54}, {"\"c5\"", 523.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        // At 120 bpm a beat is 0.5 s: one beat of rest, then the note for two beats.
+        const auto recipe = json::parse(R"({"type": "sequence", "tempo": 120, "tracks": [
+            {"instrument": {"wave": "sine"}, "notes": [["-", 1], [)" +
+                                        std::string(c.pitch) + R"(, 2]]}]})");
+        const auto s = voltikon::renderSoundRecipe(recipe, kRate);
+        ASSERT_EQ(s.size(), std::size_t(1.5 * kRate));
+        for (std::size_t i = 0; i < std::size_t(0.5 * kRate); ++i)
+            ASSERT_EQ(s[i], 0.0f) << "sound before the note, at " << i;
+        EXPECT_NEAR(measuredFrequency(s, std::size_t(0.6 * kRate), s.size() - 100), c.hz, c.hz * 0.003);
+    }
+}
+
+TEST(Synth, DurationsFollowTheSampleRate) {
+    const json recipe = readJson(kSounds / "Sounds/button_01.json");
+    const auto at44 = voltikon::renderSoundRecipe(recipe, 44100),
+               at22 = voltikon::renderSoundRecipe(recipe, 22050);
+    EXPECT_NEAR(double(at44.size()) / 44100, double(at22.size()) / 22050, 1e-4);
+}
+
+TEST(Synth, LoopingSequenceWrapsRingingNotesToItsStart) {
+    // A note in the last beat of a two-beat loop whose release outlasts the loop.
+    json recipe = json::parse(R"({"type": "sequence", "tempo": 60, "beats": 2, "tracks": [
+        {"instrument": {"wave": "sine", "env": {"shape": "adsr", "attack": 0.01, "decay": 0, "sustain": 1,
+                                                "release": 0.5}},
+         "notes": [["-", 1.5], ["A4", 0.5]]}]})");
+    const auto cut = voltikon::renderSoundRecipe(recipe, kRate);
+    EXPECT_EQ(cut.size(), std::size_t(2 * kRate));
+    recipe.erase("beats");
+    EXPECT_EQ(voltikon::renderSoundRecipe(recipe, kRate).size(), std::size_t(2.5 * kRate))
+        << "without beats a one-shot rings out";
+    recipe["beats"] = 2;
+    recipe["loop"] = true;
+    const auto looped = voltikon::renderSoundRecipe(recipe, kRate);
+    ASSERT_EQ(looped.size(), std::size_t(2 * kRate));
+    float head = 0;
+    for (std::size_t i = 0; i < std::size_t(0.2 * kRate); ++i)
+        head = std::max(head, std::fabs(looped[i]));
+    EXPECT_GT(head, 0.3f) << "the release should continue at the loop's start";
+    expectSeamless(looped);
+}
+
+TEST(Synth, CrossfadedLoopHidesAnUnevenCycle) {
+    // 100.25 Hz ends one second a quarter cycle off: a plain loop jumps from the crest back to zero.
+    json recipe = json::parse(R"({"duration": 1.0, "loop": true,
+        "layers": [{"wave": "sine", "freq": 100.25, "env": {"shape": "flat"}}]})");
+    const auto plain = voltikon::renderSoundRecipe(recipe, kRate);
+    EXPECT_GT(std::fabs(plain.front() - plain.back()), 0.5f) << "the case should show a seam";
+    recipe["loop"] = json::parse(R"({"crossfade": 0.1})");
+    const auto faded = voltikon::renderSoundRecipe(recipe, kRate);
+    EXPECT_EQ(faded.size(), std::size_t(kRate));
+    expectSeamless(faded);
+}
+
+TEST(Synth, NoiseIsFixedBySeedAlone) {
+    json recipe = json::parse(R"({"layers": [{"wave": "noise", "duration": 0.05}]})");
+    const auto a = voltikon::renderSoundRecipe(recipe, kRate);
+    EXPECT_EQ(a, voltikon::renderSoundRecipe(recipe, kRate));
+    recipe["layers"][0]["seed"] = 7;
+    EXPECT_NE(a, voltikon::renderSoundRecipe(recipe, kRate));
+}
+
+TEST(Synth, RejectsMalformedRecipesNamingTheProblem) {
+    const char* sine = R"({"wave": "sine", "freq": 440, "duration": 0.1})";
+    auto sound = [](const std::string& layer) { return R"({"layers": [)" + layer + "]}"; };
+    auto song = [](const std::string& track, const std::string& extra = "") {
+        return R"({"type": "sequence", "tempo": 120)" + extra + R"(, "tracks": [)" + track + "]}";
+    };
+    struct Case {
+        std::string recipe;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[]", "must be a JSON object"},
+        {"{}", "needs \"layers\" (a sound) or \"tracks\" (a sequence)"},
+        {R"({"type": "song", "layers": []})", "unknown type \"song\""},
+        {R"({"layers": []})", "layers: must be a non-empty array"},
+        {sound(R"({"wave": "sinus", "freq": 440, "duration": 0.1})"),
+         "layers[0].wave: unknown wave \"sinus\""},
+        {sound(R"({"wave": "sine", "duration": 0.1})"), "layers[0]: needs a \"freq\" or \"note\""},
+        {sound(R"({"wave": "sine", "freq": "high", "duration": 0.1})"), "layers[0].freq: must be a number"},
+        {sound(R"({"wave": "sine", "freq": 440, "duration": -1})"), "layers[0].duration: must be between"},
+        {sound(R"({"wave": "sine", "note": "H4", "duration": 0.1})"), "\"H4\" is not a note name"},
+        {sound(R"({"wave": "noise", "freq": 440, "duration": 0.1})"), "layers[0].freq: noise has no pitch"},
+        {sound(R"({"wave": "sine", "freq": 440, "duration": 0.1, "env": {"shape": "adsr", "relase": 0.1}})"),
+         "layers[0].env: unknown key \"relase\""},
+        {sound(R"({"wave": "sine", "freq": 440, "env": {"shape": "adsr"}})"), "needs a \"duration\""},
+        {R"({"loop": true, "layers": [)" + std::string(sine) + "]}", "a looping sound needs a \"duration\""},
+        {R"({"duration": 90, "layers": [)" + std::string(sine) + "]}",
+         "duration: must be between 0.001 and 60"},
+        {R"({"type": "sequence", "tracks": [{"instrument": {"wave": "sine"}, "notes": [["C4", 1]]}]})",
+         "missing \"tempo\""},
+        {song(R"({"instrument": {"wave": "sine"}, "notes": [["C4", 8]]})", R"(, "beats": 4)"),
+         "tracks[0]: is 8 beats long, longer than the song's 4"},
+        {song(R"({"instrument": {"wave": "sine"}, "notes": [["C4"]]})"),
+         "tracks[0].notes[0]: a note is [pitch, beats]"},
+        {song(R"({"instrument": {"wave": "sine"}, "notes": [[200, 1]]})"),
+         "MIDI number 200 is outside 0..127"},
+        {song(R"({"instrument": {"wave": "sine"}, "pattern": "x..x"})"),
+         "needs the instrument's own \"freq\""},
+        {song(R"({"instrument": {"wave": "noise"}, "pattern": "x.o."})"), "unknown step 'o'"},
+        {song(R"({"instrument": {"wave": "sine"}, "notes": [["C4", 1]]})", R"(, "loop": true)"),
+         "a looping sequence needs \"beats\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe);
+        try {
+            voltikon::renderSoundRecipe(json::parse(c.recipe), kRate);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    try {
+        voltikon::renderSoundRecipe(json::parse(sound(sine)), 0);
+        ADD_FAILURE() << "accepted a sample rate of 0";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("sample rate 0"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
