@@ -153,6 +153,7 @@ void Engine::registerLive(Component& c, bool live) {
     else if (auto* p = dynamic_cast<MeshRenderer*>(&c)) setMembership(renderers_, p, live);
     else if (auto* p = dynamic_cast<Light*>(&c)) setMembership(lights_, p, live);
     else if (auto* p = dynamic_cast<Canvas*>(&c)) setMembership(canvases_, p, live);
+    else if (auto* p = dynamic_cast<TextMesh*>(&c)) setMembership(textMeshes_, p, live);
     if (dynamic_cast<Button*>(&c) || dynamic_cast<Slider*>(&c) || dynamic_cast<Graphic*>(&c))
         setMembership(widgets_, &c, live);
     if (!live) needCollect_ = true;
@@ -229,6 +230,7 @@ void Engine::collect() {
     compact(renderers_);
     compact(lights_);
     compact(canvases_);
+    compact(textMeshes_);
     compact(widgets_);
     for (auto& o : objects_) {
         if (o->destroyed_) continue;

@@ -147,6 +147,7 @@ public:
     const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<Canvas*>& canvases() const { return canvases_; }
+    const std::vector<TextMesh*>& textMeshes() const { return textMeshes_; }
 
     // ---- Internal registration (components call these)
     void registerComponent(Component& c);
@@ -184,6 +185,7 @@ private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<Canvas*> canvases_;
+    std::vector<TextMesh*> textMeshes_;
     std::vector<Component*> widgets_; // buttons and sliders, for hit-testing
     std::vector<FrameHook> hooks_;
     bool needCollect_ = false;
