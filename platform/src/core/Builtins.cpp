@@ -29,7 +29,9 @@ void registerBuiltinComponents() {
     });
     reg<MeshRenderer>("MeshRenderer", [](ClassBuilder<MeshRenderer>&) {});
     reg<Animation>("Animation", [](ClassBuilder<Animation>&) {});
-    reg<AudioSource>("AudioSource", [](ClassBuilder<AudioSource>&) {});
+    reg<AudioSource>("AudioSource", [](ClassBuilder<AudioSource>& c) {
+        c.field("volume", &AudioSource::volume).field("loop", &AudioSource::loop);
+    });
     reg<RectTransform>("RectTransform", [](ClassBuilder<RectTransform>&) {});
     reg<Canvas>("Canvas", [](ClassBuilder<Canvas>& c) {
         c.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortOrder", &Canvas::sortOrder);

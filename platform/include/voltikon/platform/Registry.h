@@ -141,6 +141,20 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    // A field kept behind accessors instead of a plain member, e.g. a clip held by reference and named by its
+    // resource path. `set` throws std::invalid_argument on a value it cannot take.
+    ClassBuilder& property(const char* name, FieldKind kind, std::function<Value(const T&)> get,
+                           std::function<void(T&, const Value&)> set, FieldFlags flags = NotTraced) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = kind;
+        f.traced = flags & Traced;
+        f.get = [get = std::move(get)](const Component& c) { return get(static_cast<const T&>(c)); };
+        f.set = [set = std::move(set)](Component& c, const Value& v) { set(static_cast<T&>(c), v); };
+        info_.fieldIndex[f.name] = info_.fields.size();
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
     ClassBuilder& op(const char* name, void (T::*fn)()) {
         return addOp(name, ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
     }

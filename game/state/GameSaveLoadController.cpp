@@ -1,0 +1,186 @@
+#include "game/state/GameSaveLoadController.h"
+
+#include "game/audio/MusicController.h"
+#include "game/audio/SoundController.h"
+#include "voltikon/platform/Engine.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace voltikon::game {
+
+GameSaveLoadController* GameSaveLoadController::instance = nullptr;
+
+VOLTIKON_CLASS(GameSaveLoadController) {
+    GameSaveLoadController::describe(c);
+}
+
+void GameSaveLoadController::describe(ClassBuilder<GameSaveLoadController>& c) {
+    c.field("numberOfLanguages", &GameSaveLoadController::numberOfLanguages)
+        .field("languages", &GameSaveLoadController::languages)
+        .field("actualLanguage", &GameSaveLoadController::actualLanguage)
+        .field("actualMusicVolume", &GameSaveLoadController::actualMusicVolume)
+        .field("actualSfxVolume", &GameSaveLoadController::actualSfxVolume)
+        .field("timerVisible", &GameSaveLoadController::timerVisible)
+        .field("lastPlayed", &GameSaveLoadController::lastPlayed, voltikon::Traced)
+        .field("lastPage", &GameSaveLoadController::lastPage, voltikon::Traced)
+        .field("levelRecord", &GameSaveLoadController::levelRecord);
+    c.op("loadSettings", &GameSaveLoadController::loadSettings)
+        .op("saveSettings", &GameSaveLoadController::saveSettings)
+        .op("resetSettings", &GameSaveLoadController::resetSettings);
+}
+
+namespace {
+
+struct SystemLanguage {
+    std::string_view code;
+    int language;
+};
+
+// Languages the game has, by system language code. Greek is "el" in ISO 639-1; "gr" is accepted as well
+// because that is the code the game itself uses for it.
+constexpr SystemLanguage kSystemLanguages[] = {
+    {"de", 1}, {"fr", 2}, {"es", 3}, {"it", 4},  {"hu", 5},  {"sk", 6},  {"pl", 7},
+    {"tr", 8}, {"el", 9}, {"gr", 9}, {"pt", 10}, {"nl", 11}, {"ru", 12},
+};
+
+struct LevelSlot {
+    const char* scene;
+    float star1, star2, star3;
+    const char* cutscene;
+};
+
+// The order of play, which is not the order of the scene numbers.
+constexpr LevelSlot kLevels[] = {
+    {"Level0101", 3, 1, 0.5f, "c1_1"},  {"Level0102", 5, 3, 1.8f, "c1_2"},
+    {"Level0103", 8, 5, 3.9f, "c1_3"},  {"Level0104", 12, 7, 5, "c1_4"},
+    {"Level0105", 10, 5, 1.6f, "c1_5"}, {"Level0106", 13, 8, 5, "c1_6"},
+    {"Level0107", 30, 15, 8, "c1_7"},   {"Level0108", 32, 22, 12, "c1_8"},
+    {"Level0109", 21, 16, 10, "c1_9"},  {"Level0110", 26, 21, 16, "c1_10"},
+    {"Level0111", 24, 12, 6, "c1_11"},  {"Level0112", 35, 25, 12, "c1_12"},
+    {"Level0113", 90, 60, 22, "c1_13"}, {"Level0116", 32, 22, 12, "c1_14"},
+    {"Level0117", 30, 15, 5, "c1_14"},  {"Level0114", 35, 25, 16, "c1_14"},
+    {"Level0115", 30, 20, 11, "c1_14"}, {"Level0118", 11, 9, 7, "c1_15"},
+};
+
+} // namespace
+
+int defaultLanguageFor(std::string_view systemLanguage) {
+    for (const auto& s : kSystemLanguages)
+        if (s.code == systemLanguage) return s.language;
+    return 0;
+}
+
+GameSaveLoadController::~GameSaveLoadController() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameSaveLoadController::awake() {
+    // A later scene's copy gives way to the running one, which keeps its state.
+    if (instance != nullptr && instance != this) {
+        engine().destroy(gameObject());
+        return;
+    }
+    instance = this;
+    gameObject().dontDestroyOnLoad();
+}
+
+void GameSaveLoadController::start() {
+    MusicController = &engine().requireComponent<::voltikon::game::MusicController>("MusicController");
+    SoundController = &engine().requireComponent<::voltikon::game::SoundController>("SoundController");
+    defaultLanguage = defaultLanguageFor(engine().os().systemLanguage);
+    // Loading comes before the table so that it can never depend on it.
+    loadSettings();
+    fillLevelTable();
+    lastPlayed = -1;
+    lastPage = -1;
+}
+
+void GameSaveLoadController::fillLevelTable() {
+    constexpr std::size_t used = std::size(kLevels);
+    for (std::size_t i = 0; i < used; ++i) {
+        levelName[i] = kLevels[i].scene;
+        cutscene[i] = kLevels[i].cutscene;
+        levelStar1level[i] = kLevels[i].star1;
+        levelStar2level[i] = kLevels[i].star2;
+        levelStar3level[i] = kLevels[i].star3;
+    }
+    for (std::size_t i = used; i < levelName.size(); ++i)
+        levelName[i] = "notused";
+    for (std::size_t i = used; i < cutscene.size(); ++i) {
+        cutscene[i].clear();
+        levelStar1level[i] = levelStar2level[i] = levelStar3level[i] = 0.0f;
+    }
+}
+
+std::string GameSaveLoadController::getLevelName(int slot) const {
+    return levelName[std::size_t(slot)];
+}
+std::string GameSaveLoadController::getCutscene(int slot) const {
+    return cutscene[std::size_t(slot)];
+}
+float GameSaveLoadController::getLevelStar1level(int slot) const {
+    return levelStar1level[std::size_t(slot)];
+}
+float GameSaveLoadController::getLevelStar2level(int slot) const {
+    return levelStar2level[std::size_t(slot)];
+}
+float GameSaveLoadController::getLevelStar3level(int slot) const {
+    return levelStar3level[std::size_t(slot)];
+}
+float GameSaveLoadController::getLevelRecord(int slot) const {
+    return levelRecord[std::size_t(slot)];
+}
+void GameSaveLoadController::setLevelRecord(int slot, float time) {
+    levelRecord[std::size_t(slot)] = time;
+}
+float GameSaveLoadController::getSfxVolume() const {
+    return actualSfxVolume;
+}
+
+std::filesystem::path GameSaveLoadController::saveFile() const {
+    return saveFilePath(engine().os().persistentDataPath.string());
+}
+
+void GameSaveLoadController::loadSettings() {
+    // Without a data folder the path would be "/save.dat" at the file-system root: run on the defaults then.
+    const bool haveFolder = !engine().os().persistentDataPath.empty();
+    const LoadResult found = haveFolder ? readSaveFile(saveFile()) : LoadResult{LoadStatus::Missing, {}};
+    const LoadPlan plan = planLoad(found, defaultLanguage, numberOfLanguages);
+    // Volumes from a readable file reach the players first and stay with them even if a bad record then
+    // resets the rest.
+    if (plan.playerVolumes) {
+        MusicController->musicVolume = plan.playerVolumes->music;
+        SoundController->sfxVolume = plan.playerVolumes->sfx;
+    }
+    corruptData = plan.corruptData;
+    if (plan.saveDefaults) {
+        resetSettings();
+        return;
+    }
+    actualLanguage = plan.settings.actualLanguage;
+    actualMusicVolume = plan.settings.actualMusicVolume;
+    actualSfxVolume = plan.settings.actualSfxVolume;
+    timerVisible = plan.settings.timerVisible;
+    levelRecord = plan.settings.levelRecord;
+}
+
+void GameSaveLoadController::saveSettings() {
+    if (engine().os().persistentDataPath.empty()) return;
+    // Replaces the file atomically; a failed write keeps the old file and is not the player's concern.
+    (void)writeSaveFile(saveFile(), settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume,
+                                                   timerVisible, levelRecord));
+}
+
+void GameSaveLoadController::resetSettings() {
+    lastPlayed = -1;
+    timerVisible = true;
+    actualLanguage = defaultLanguage;
+    actualMusicVolume = defaultMusicVolume;
+    actualSfxVolume = defaultSfxVolume;
+    levelRecord.fill(kNoRecord);
+    saveSettings();
+}
+
+} // namespace voltikon::game

@@ -1,0 +1,79 @@
+#pragma once
+#include "game/state/SaveFile.h"
+#include "voltikon/platform/Component.h"
+#include "voltikon/platform/Registry.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace voltikon::game {
+
+class MusicController;
+class SoundController;
+
+// The game state on "GameSaveLoadController", one for the whole run: settings, the fixed level table, best
+// times and the two navigation markers, and the save file behind them.
+class GameSaveLoadController : public Behaviour {
+  public:
+    ~GameSaveLoadController() override;
+
+    int numberOfLanguages = kDefaultNumberOfLanguages;
+    std::vector<std::string> languages{"en", "de", "fr", "es", "it", "hu", "sk",
+                                       "pl", "tr", "gr", "pt", "nl", "ru"};
+    int actualLanguage = 0;
+    float actualMusicVolume = 0.0f;
+    float actualSfxVolume = 0.0f;
+    bool timerVisible = true;
+    int lastPlayed = -1;
+    int lastPage = -1;
+
+    // The one live game state. Cleared when its object goes, so the next engine of a process starts clean.
+    static GameSaveLoadController* instance;
+
+    void awake() override;
+    void start() override;
+
+    // Level table queries; slots are not checked (a bad slot is the caller's error).
+    std::string getLevelName(int slot) const;
+    std::string getCutscene(int slot) const;
+    float getLevelStar1level(int slot) const;
+    float getLevelStar2level(int slot) const;
+    float getLevelStar3level(int slot) const;
+    float getLevelRecord(int slot) const;
+    // In memory only; the caller saves.
+    void setLevelRecord(int slot, float time);
+    float getSfxVolume() const;
+
+    void loadSettings();
+    void saveSettings();
+    void resetSettings();
+
+    // Registers the fields scenes and scripts see, private ones included where inspection needs them.
+    static void describe(ClassBuilder<GameSaveLoadController>& c);
+
+  private:
+    static constexpr float saveVersion = kSaveVersion;
+    static constexpr int numberOfLevels = kNumberOfLevels;
+    static constexpr float defaultMusicVolume = kDefaultMusicVolume;
+    static constexpr float defaultSfxVolume = kDefaultSfxVolume;
+
+    std::filesystem::path saveFile() const;
+    void fillLevelTable();
+
+    ::voltikon::game::MusicController* MusicController = nullptr;
+    ::voltikon::game::SoundController* SoundController = nullptr;
+    int defaultLanguage = 0;
+    std::array<std::string, numberOfLevels + 1> levelName{};
+    std::array<std::string, numberOfLevels> cutscene{};
+    std::array<float, numberOfLevels> levelStar1level{};
+    std::array<float, numberOfLevels> levelStar2level{};
+    std::array<float, numberOfLevels> levelStar3level{};
+    std::array<float, numberOfLevels> levelRecord{};
+    bool corruptData = false;
+};
+
+// Language index for a two-letter system language code; 0 (English) when the game has no such language.
+int defaultLanguageFor(std::string_view systemLanguage);
+
+} // namespace voltikon::game
