@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 // The one place the TrueType rasteriser is compiled; everything else reaches it through Font.
@@ -87,8 +86,10 @@ std::u32string decodeUtf8(std::string_view text) {
         bool ok = i + static_cast<std::size_t>(extra) < n;
         for (int k = 1; ok && k <= extra; ++k) {
             const unsigned char c = s[i + k];
-            if ((c & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (c & 0x3F);
+            if ((c & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(kReplacement);
@@ -128,7 +129,14 @@ Font::Font(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) 
     impl_->path = file;
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open font file: " + file.string());
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        impl_->data.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(impl_->data.data()), size);
+        if (!in) throw std::runtime_error("cannot read font file: " + file.string());
+    }
     if (!tableDirectoryFits(impl_->data) || stbtt_GetFontOffsetForIndex(impl_->data.data(), 0) != 0 ||
         !stbtt_InitFont(&impl_->info, impl_->data.data(), 0))
         throw std::runtime_error("not a usable TrueType font: " + file.string());
@@ -141,9 +149,13 @@ Font::~Font() = default;
 Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 
-const std::filesystem::path& Font::path() const { return impl_->path; }
+const std::filesystem::path& Font::path() const {
+    return impl_->path;
+}
 
-bool Font::hasGlyph(char32_t codepoint) const { return impl_->glyph(codepoint) != 0; }
+bool Font::hasGlyph(char32_t codepoint) const {
+    return impl_->glyph(codepoint) != 0;
+}
 
 FontMetrics Font::metrics(float pixelHeight) const {
     const float s = impl_->scale(pixelHeight);
@@ -203,15 +215,18 @@ namespace {
 std::vector<std::u32string> splitLines(std::string_view utf8) {
     std::vector<std::u32string> lines(1);
     for (char32_t c : decodeUtf8(utf8)) {
-        if (c == U'\n') lines.emplace_back();
-        else if (c != U'\r') lines.back().push_back(c);
+        if (c == U'\n')
+            lines.emplace_back();
+        else if (c != U'\r')
+            lines.back().push_back(c);
     }
     return lines;
 }
 
 // Places every glyph of the text and hands its bitmap and top-left pixel to the sink.
 template <typename Sink>
-void layOut(const Font& font, std::string_view utf8, float x, float top, const TextStyle& style, Sink&& sink) {
+void layOut(const Font& font, std::string_view utf8, float x, float top, const TextStyle& style,
+            Sink&& sink) {
     const FontMetrics m = font.metrics(style.pixelHeight);
     float baseline = top + m.ascent;
     for (const std::u32string& line : splitLines(utf8)) {
@@ -269,7 +284,7 @@ void Font::drawCoverage(CoverageMask& mask, std::string_view utf8, float x, floa
     });
 }
 
-void Font::draw(Image& image, std::string_view utf8, float x, float top, const TextStyle& style) const {
+void Font::draw(RgbaImage& image, std::string_view utf8, float x, float top, const TextStyle& style) const {
     if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         throw std::runtime_error("image size does not match its width and height");
     const float sa = style.rgba[3] / 255.0f;

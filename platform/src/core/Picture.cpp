@@ -83,14 +83,15 @@ Rgba colour(const json& v, const std::string& where) {
         const std::string s = v.get<std::string>();
         const std::size_t n = s.size();
         bool ok = n > 1 && s[0] == '#' && (n == 4 || n == 5 || n == 7 || n == 9);
-        for (std::size_t i = 1; ok && i < n; ++i) ok = hexDigit(s[i]) >= 0;
+        for (std::size_t i = 1; ok && i < n; ++i)
+            ok = hexDigit(s[i]) >= 0;
         if (!ok) fail(where, "bad colour \"" + s + "\" (expected #rgb, #rgba, #rrggbb or #rrggbbaa)");
         Rgba c{0, 0, 0, 1};
         const bool shortForm = n <= 5;
         const std::size_t channels = shortForm ? n - 1 : (n - 1) / 2;
         for (std::size_t k = 0; k < channels; ++k) {
-            const int value = shortForm ? hexDigit(s[1 + k]) * 17
-                                        : hexDigit(s[1 + 2 * k]) * 16 + hexDigit(s[2 + 2 * k]);
+            const int value =
+                shortForm ? hexDigit(s[1 + k]) * 17 : hexDigit(s[1 + 2 * k]) * 16 + hexDigit(s[2 + 2 * k]);
             c[k] = value / 255.0f;
         }
         return c;
@@ -121,7 +122,9 @@ struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float segmentDistance(float px, float py, const std::array<float, 2>& a, const std::array<float, 2>& b) {
     const float ex = b[0] - a[0], ey = b[1] - a[1];
@@ -229,40 +232,63 @@ struct Paint {
     Rgba solid{0, 0, 0, 0};
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0, radius = 0;
     std::vector<std::pair<float, Rgba>> stops;
+    // Gradients are sampled into a table once; 256 steps are finer than 8-bit output can show.
+    static constexpr int kSteps = 256;
+    std::vector<std::array<float, 4>> table;
+    float ux = 0, uy = 0; // linear: direction scaled so that t = (p - start) . u
 
     explicit operator bool() const { return kind != None; }
 
-    // Premultiplied colour at a canvas point.
-    void at(float x, float y, float out[4]) const {
-        Rgba c;
-        if (kind == Solid) {
-            c = solid;
-        } else {
-            float t;
-            if (kind == Linear) {
-                const float ex = x2 - x1, ey = y2 - y1, ee = ex * ex + ey * ey;
-                t = ee > 0 ? ((x - x1) * ex + (y - y1) * ey) / ee : 0;
-            } else {
-                const float dx = x - x1, dy = y - y1;
-                t = radius > 0 ? std::sqrt(dx * dx + dy * dy) / radius : 0;
-            }
-            t = clamp01(t);
-            if (t <= stops.front().first) {
-                c = stops.front().second;
-            } else if (t >= stops.back().first) {
-                c = stops.back().second;
-            } else {
-                std::size_t i = 1;
-                while (stops[i].first < t) ++i;
-                const auto& [t0, c0] = stops[i - 1];
-                const auto& [t1, c1] = stops[i];
-                const float f = t1 > t0 ? (t - t0) / (t1 - t0) : 1;
-                for (int k = 0; k < 4; ++k) c[k] = c0[k] + (c1[k] - c0[k]) * f;
+    void prepare() {
+        if (kind == Linear) {
+            const float ex = x2 - x1, ey = y2 - y1, ee = ex * ex + ey * ey;
+            ux = ee > 0 ? ex / ee : 0;
+            uy = ee > 0 ? ey / ee : 0;
+        }
+        if (kind == Linear || kind == Radial) {
+            table.resize(kSteps);
+            for (int i = 0; i < kSteps; ++i) {
+                const Rgba c = sample(static_cast<float>(i) / (kSteps - 1));
+                table[i] = {c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3]};
             }
         }
-        out[0] = c[0] * c[3];
-        out[1] = c[1] * c[3];
-        out[2] = c[2] * c[3];
+    }
+
+    Rgba sample(float t) const {
+        if (t <= stops.front().first) return stops.front().second;
+        if (t >= stops.back().first) return stops.back().second;
+        std::size_t i = 1;
+        while (stops[i].first < t)
+            ++i;
+        const auto& [t0, c0] = stops[i - 1];
+        const auto& [t1, c1] = stops[i];
+        const float f = t1 > t0 ? (t - t0) / (t1 - t0) : 1;
+        Rgba c;
+        for (int k = 0; k < 4; ++k)
+            c[k] = c0[k] + (c1[k] - c0[k]) * f;
+        return c;
+    }
+
+    // Premultiplied colour at a canvas point.
+    void at(float x, float y, float out[4]) const {
+        if (kind == Solid) {
+            out[0] = solid[0] * solid[3];
+            out[1] = solid[1] * solid[3];
+            out[2] = solid[2] * solid[3];
+            out[3] = solid[3];
+            return;
+        }
+        float t;
+        if (kind == Linear) {
+            t = (x - x1) * ux + (y - y1) * uy;
+        } else {
+            const float dx = x - x1, dy = y - y1;
+            t = radius > 0 ? std::sqrt(dx * dx + dy * dy) / radius : 0;
+        }
+        const auto& c = table[static_cast<int>(clamp01(t) * (kSteps - 1) + 0.5f)];
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
         out[3] = c[3];
     }
 };
@@ -306,6 +332,7 @@ Paint paint(const json& v, const std::string& where, const Transform& xf) {
                 fail(where, "gradient stop offsets must not decrease");
             p.stops.emplace_back(t, colour(s[1], where));
         }
+        p.prepare();
         return p;
     }
     p.kind = Paint::Solid;
@@ -329,7 +356,8 @@ struct Layer {
     void blend(int x, int y, const float src[4], float coverage) {
         float* d = &px[(static_cast<std::size_t>(y) * width + x) * 4];
         const float k = 1 - src[3] * coverage;
-        for (int c = 0; c < 4; ++c) d[c] = src[c] * coverage + d[c] * k;
+        for (int c = 0; c < 4; ++c)
+            d[c] = src[c] * coverage + d[c] * k;
     }
 
     // Pixel rows and columns touched by a box, clipped to the canvas.
@@ -352,36 +380,62 @@ void drawShape(Layer& layer, const Shape& shape, const Paint& fill, const Paint&
     constexpr int kTile = 8;
     const float reach = kTile * 0.7072f * (shape.kind == Shape::Ellipse ? 2.0f : 1.0f) + 0.5f;
     const float edge = stroke ? strokeHalf : 0;
-    float c[4];
+    // Flat colours are looked up once rather than per pixel.
+    float fillFlat[4], strokeFlat[4], c[4];
+    const bool fillIsFlat = fill.kind == Paint::Solid, strokeIsFlat = stroke.kind == Paint::Solid;
+    if (fillIsFlat) fill.at(0, 0, fillFlat);
+    if (strokeIsFlat) stroke.at(0, 0, strokeFlat);
     for (int ty = y0; ty < y1; ty += kTile) {
         const int tyEnd = std::min(y1, ty + kTile);
         for (int tx = x0; tx < x1; tx += kTile) {
             const int txEnd = std::min(x1, tx + kTile);
             const float dc = shape.distance((tx + txEnd) * 0.5f, (ty + tyEnd) * 0.5f);
-            if (dc - reach > edge) continue; // wholly outside the fill and the stroke
-            const bool solidInside = fill && dc + reach < -edge;
+            if (dc - reach > edge) continue;            // wholly outside the fill and the stroke
+            const bool deepInside = dc + reach < -edge; // inside, and clear of the stroke
+            if (deepInside && !fill) continue;
+            if (deepInside) {
+                for (int y = ty; y < tyEnd; ++y) {
+                    float* d = &layer.px[(static_cast<std::size_t>(y) * layer.width + tx) * 4];
+                    const bool rowIsFlat = fillIsFlat || (fill.kind == Paint::Linear && fill.ux == 0);
+                    if (rowIsFlat) {
+                        // Vertical gradients are one colour along a row.
+                        const float* col = fillFlat;
+                        if (!fillIsFlat) {
+                            fill.at(tx + 0.5f, y + 0.5f, c);
+                            col = c;
+                        }
+                        const float k = 1 - col[3];
+                        for (int i = 0; i < (txEnd - tx) * 4; i += 4)
+                            for (int ch = 0; ch < 4; ++ch)
+                                d[i + ch] = col[ch] + d[i + ch] * k;
+                    } else {
+                        for (int x = tx; x < txEnd; ++x, d += 4) {
+                            fill.at(x + 0.5f, y + 0.5f, c);
+                            const float k = 1 - c[3];
+                            for (int ch = 0; ch < 4; ++ch)
+                                d[ch] = c[ch] + d[ch] * k;
+                        }
+                    }
+                }
+                continue;
+            }
             for (int y = ty; y < tyEnd; ++y) {
                 const float py = y + 0.5f;
                 for (int x = tx; x < txEnd; ++x) {
                     const float pxc = x + 0.5f;
-                    if (solidInside) {
-                        fill.at(pxc, py, c);
-                        layer.blend(x, y, c, 1);
-                        continue;
-                    }
                     const float d = shape.distance(pxc, py);
                     if (fill) {
                         const float cov = clamp01(0.5f - d);
                         if (cov > 0) {
-                            fill.at(pxc, py, c);
-                            layer.blend(x, y, c, cov);
+                            if (!fillIsFlat) fill.at(pxc, py, c);
+                            layer.blend(x, y, fillIsFlat ? fillFlat : c, cov);
                         }
                     }
                     if (stroke) {
                         const float cov = clamp01(0.5f - (std::fabs(d) - strokeHalf));
                         if (cov > 0) {
-                            stroke.at(pxc, py, c);
-                            layer.blend(x, y, c, cov);
+                            if (!strokeIsFlat) stroke.at(pxc, py, c);
+                            layer.blend(x, y, strokeIsFlat ? strokeFlat : c, cov);
                         }
                     }
                 }
@@ -517,8 +571,8 @@ struct Renderer {
         return s;
     }
 
-    void one(Layer& layer, const json& op, const std::string& kind, const std::string& at, const Transform& xf,
-             int depth) {
+    void one(Layer& layer, const json& op, const std::string& kind, const std::string& at,
+             const Transform& xf, int depth) {
         if (kind == "rect" || kind == "circle" || kind == "ellipse" || kind == "polygon" || kind == "star") {
             const Shape s = shape(op, kind, at, xf);
             const Paint fill = paint(op, "fill", at, xf);
@@ -618,17 +672,22 @@ struct Renderer {
         const Font& font = pictureFont(fontName == "bold");
         for (char32_t c : decodeUtf8(str))
             if (c != U'\n' && c != U'\r' && !font.hasGlyph(c))
-                fail(at, "the " + fontName + " font has no glyph for " + codepointName(c) + " in \"" + str + "\"");
+                fail(at, "the " + fontName + " font has no glyph for " + codepointName(c) + " in \"" + str +
+                             "\"");
 
         TextStyle style;
         style.pixelHeight = positive(op, "size", at) * xf.s;
         if (style.pixelHeight > 2000) fail(at, "'size' is too large");
         style.lineSpacing = number(op, "lineSpacing", at, 1);
         const std::string align = text(op, "align", at, "left");
-        if (align == "left") style.align = TextAlign::Left;
-        else if (align == "center") style.align = TextAlign::Center;
-        else if (align == "right") style.align = TextAlign::Right;
-        else fail(at, "'align' must be \"left\", \"center\" or \"right\"");
+        if (align == "left")
+            style.align = TextAlign::Left;
+        else if (align == "center")
+            style.align = TextAlign::Center;
+        else if (align == "right")
+            style.align = TextAlign::Right;
+        else
+            fail(at, "'align' must be \"left\", \"center\" or \"right\"");
         const json* c = field(op, "color");
         if (!c) fail(at, "missing 'color'");
         const Paint fill = paint(*c, at + " 'color'", xf);
@@ -666,8 +725,10 @@ struct Renderer {
 
         // Bounds of the ink, so the outline and the colouring only visit pixels near the text.
         float left = anchor[0];
-        if (style.align == TextAlign::Center) left -= size.width / 2;
-        else if (style.align == TextAlign::Right) left -= size.width;
+        if (style.align == TextAlign::Center)
+            left -= size.width / 2;
+        else if (style.align == TextAlign::Right)
+            left -= size.width;
         float outline = 0;
         Paint outlinePaint;
         if (const json* o = field(op, "outline")) {
@@ -679,8 +740,8 @@ struct Renderer {
         }
         const float margin = style.pixelHeight * 0.5f + outline + 2;
         int x0, y0, x1, y1;
-        layer.span({left - margin, top - margin, left + size.width + margin, top + size.height + margin}, x0, y0,
-                   x1, y1);
+        layer.span({left - margin, top - margin, left + size.width + margin, top + size.height + margin}, x0,
+                   y0, x1, y1);
 
         float px[4];
         if (outlinePaint) {
@@ -738,7 +799,7 @@ int side(const json& recipe, const char* name) {
 
 } // namespace
 
-Image renderPictureRecipe(const json& recipe) {
+RgbaImage renderPictureRecipe(const json& recipe) {
     if (!recipe.is_object()) fail("canvas", "a recipe must be a JSON object");
     const int width = side(recipe, "width");
     const int height = side(recipe, "height");
@@ -759,19 +820,23 @@ Image renderPictureRecipe(const json& recipe) {
     Renderer r{defs ? *defs : noDefs};
     if (list) r.ops(layer, *list, "ops", Transform{}, 0);
 
-    Image out;
+    RgbaImage out;
     out.width = width;
     out.height = height;
     out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-        const float* p = &layer.px[i * 4];
-        const float a = std::min(1.0f, std::max(0.0f, p[3]));
-        std::uint8_t* o = &out.rgba[i * 4];
-        for (int k = 0; k < 3; ++k) {
-            const float v = a > 0 ? p[k] / a : 0;
-            o[k] = static_cast<std::uint8_t>(std::lround(clamp01(v) * 255));
-        }
-        o[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+    // Branch-free so the compiler can vectorise it; this loop touches every pixel.
+    const float* p = layer.px.data();
+    std::uint8_t* o = out.rgba.data();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height * 4; i < n; i += 4) {
+        const float a = std::min(1.0f, std::max(0.0f, p[i + 3]));
+        const float unpremultiply = a > 1e-6f ? 255.0f / a : 0.0f;
+        o[i + 0] =
+            static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, p[i + 0] * unpremultiply)) + 0.5f);
+        o[i + 1] =
+            static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, p[i + 1] * unpremultiply)) + 0.5f);
+        o[i + 2] =
+            static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, p[i + 2] * unpremultiply)) + 0.5f);
+        o[i + 3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
     }
     return out;
 }

@@ -12,7 +12,7 @@
 
 namespace voltikon {
 
-struct Image;
+struct RgbaImage;
 
 // Code points of a UTF-8 string. Malformed input (stray continuation bytes, overlong forms, surrogates,
 // values above U+10FFFF, cut-off sequences) becomes U+FFFD per offending byte, never an exception: text
@@ -39,24 +39,24 @@ struct FontMetrics {
 struct GlyphBitmap {
     int width = 0;
     int height = 0;
-    int left = 0;       // pen position to the bitmap's left column
-    int top = 0;        // baseline to the bitmap's top row, positive upwards
-    float advance = 0;  // pen movement after this glyph, in pixels (before kerning)
+    int left = 0;      // pen position to the bitmap's left column
+    int top = 0;       // baseline to the bitmap's top row, positive upwards
+    float advance = 0; // pen movement after this glyph, in pixels (before kerning)
     std::vector<std::uint8_t> coverage;
 };
 
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
-    float pixelHeight = 32;  // ascender top to descender bottom, as stb_truetype scales
+    float pixelHeight = 32; // ascender top to descender bottom, as stb_truetype scales
     std::uint8_t rgba[4] = {255, 255, 255, 255};
     TextAlign align = TextAlign::Left;
-    float lineSpacing = 1;  // multiple of the font's line height between the lines of '\n'-broken text
+    float lineSpacing = 1; // multiple of the font's line height between the lines of '\n'-broken text
 };
 
 struct TextSize {
-    float width = 0;   // widest line's advance width
-    float height = 0;  // first line's top to last line's bottom
+    float width = 0;  // widest line's advance width
+    float height = 0; // first line's top to last line's bottom
     int lines = 0;
 };
 
@@ -68,7 +68,7 @@ struct CoverageMask {
 };
 
 class Font {
-public:
+  public:
     // Loads and parses the file; throws std::runtime_error naming the path when it cannot be read or is
     // not a TrueType font.
     explicit Font(const std::filesystem::path& file);
@@ -98,9 +98,9 @@ public:
     void drawCoverage(CoverageMask& mask, std::string_view utf8, float x, float top,
                       const TextStyle& style) const;
     // Draws the text in style.rgba over the image (straight alpha, source-over).
-    void draw(Image& image, std::string_view utf8, float x, float top, const TextStyle& style) const;
+    void draw(RgbaImage& image, std::string_view utf8, float x, float top, const TextStyle& style) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -34,12 +34,13 @@
 
 namespace voltikon {
 
-// Straight (not premultiplied) RGBA, 8 bits per channel, rows from the top.
-struct Image {
+// Straight (not premultiplied) RGBA, 8 bits per channel, rows from the top. Not called Image: that name is
+// the sprite widget's.
+struct RgbaImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
 };
 
-Image renderPictureRecipe(const nlohmann::json& recipe);
+RgbaImage renderPictureRecipe(const nlohmann::json& recipe);
 
 } // namespace voltikon

@@ -2,6 +2,7 @@
 // 2D widgets. A widget object's local position is its anchored position (units of the canvas reference
 // resolution) from its anchor point in the parent rectangle; its local scale scales it about its pivot.
 #include "voltikon/platform/Component.h"
+#include "voltikon/platform/Font.h"
 #include "voltikon/platform/Math.h"
 #include "voltikon/platform/Value.h"
 #include <vector>
@@ -67,7 +68,7 @@ public:
     void setAlpha(float a) { color.w = a; }
 };
 
-enum class TextAlign { Left, Center, Right };
+// TextAlign comes from Font.h, so widget text and the font renderer share one alignment type.
 
 class Text : public Graphic {
 public:
