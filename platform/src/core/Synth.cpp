@@ -22,6 +22,7 @@ constexpr double kMaxSeconds = 60.0; // guards against a typo allocating minutes
 constexpr double kMaxFrequency =
     20000.0; // checked independently of the rate, so a recipe is valid everywhere
 constexpr std::size_t kMaxEvents = 100000;
+constexpr double kMaxNoteSeconds = 3600.0; // all notes together, which bounds the rendering time
 constexpr double kExpTail = 0.003; // an exponential voice cut at the end of its note ramps out this fast
 constexpr double kFadeIn = 0.001;  // a one-shot sound starts and ends at silence, whatever its layers do
 constexpr double kFadeOut = 0.005;
@@ -734,8 +735,17 @@ std::vector<float> render(const Plan& p, int rate) {
     if (seconds <= 0) fail("", "is silent: it has no notes");
     if (seconds > kMaxSeconds)
         fail("", "is " + show(seconds) + " s long, more than the limit of " + show(kMaxSeconds) + " s");
-    for (const Event& e : p.events)
+    // A looping sound wraps long notes around itself, so their length needs a bound of its own.
+    double noteSeconds = 0;
+    for (const Event& e : p.events) {
         if (e.start >= kMaxSeconds) fail("", "a note starts at " + show(e.start) + " s, beyond the limit");
+        const double lasts = e.gate + e.voice->env.tail();
+        if (lasts > kMaxSeconds) fail("", "a note lasts " + show(lasts) + " s, more than the limit");
+        noteSeconds += lasts;
+    }
+    if (noteSeconds > kMaxNoteSeconds)
+        fail("", "has " + show(noteSeconds) + " s of notes in all, more than the limit of " +
+                     show(kMaxNoteSeconds));
 
     const std::size_t length = static_cast<std::size_t>(std::llround(seconds * rate));
     const std::size_t fade = static_cast<std::size_t>(std::llround(p.crossfade * rate));
