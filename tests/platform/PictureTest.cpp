@@ -400,6 +400,17 @@ TEST(PictureTest, FillsShapesWithAntialiasedEdges) {
         for (int x = 55; x < 100; ++x)
             area += px(img, x, y)[3] / 255.0;
     EXPECT_NEAR(area, 3.14159265 * 400, 3.14159265 * 400 * 0.01);
+
+    // Flat ellipses stress the distance estimate that whole tiles are skipped or filled by.
+    for (const auto& [rx, ry] : {std::pair{190.0, 6.0}, std::pair{7.0, 140.0}, std::pair{120.0, 90.0}}) {
+        const RgbaImage e = renderPictureRecipe(canvas(
+            400, 300,
+            {{{"op", "ellipse"}, {"cx", 200}, {"cy", 150}, {"rx", rx}, {"ry", ry}, {"fill", "#fff"}}}));
+        double covered = 0;
+        for (std::size_t i = 3; i < e.rgba.size(); i += 4)
+            covered += e.rgba[i] / 255.0;
+        EXPECT_NEAR(covered, 3.14159265 * rx * ry, 3.14159265 * rx * ry * 0.01) << rx << " x " << ry;
+    }
 }
 
 TEST(PictureTest, StrokesOutlinesLinesAndArcs) {

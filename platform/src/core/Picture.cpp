@@ -669,7 +669,13 @@ struct Renderer {
         const std::string fontName = text(op, "font", at, "regular");
         if (fontName != "regular" && fontName != "bold")
             fail(at, "unknown font '" + fontName + "' (expected \"regular\" or \"bold\")");
-        const Font& font = pictureFont(fontName == "bold");
+        const Font* loaded = nullptr;
+        try {
+            loaded = &pictureFont(fontName == "bold");
+        } catch (const std::runtime_error& e) {
+            fail(at, e.what());
+        }
+        const Font& font = *loaded;
         for (char32_t c : decodeUtf8(str))
             if (c != U'\n' && c != U'\r' && !font.hasGlyph(c))
                 fail(at, "the " + fontName + " font has no glyph for " + codepointName(c) + " in \"" + str +
@@ -719,10 +725,6 @@ struct Renderer {
             fail(at, "'valign' must be \"top\", \"middle\", \"baseline\" or \"bottom\"");
         }
 
-        CoverageMask mask{layer.width, layer.height,
-                          std::vector<std::uint8_t>(static_cast<std::size_t>(layer.width) * layer.height, 0)};
-        font.drawCoverage(mask, str, anchor[0], top, style);
-
         // Bounds of the ink, so the outline and the colouring only visit pixels near the text.
         float left = anchor[0];
         if (style.align == TextAlign::Center)
@@ -742,11 +744,19 @@ struct Renderer {
         int x0, y0, x1, y1;
         layer.span({left - margin, top - margin, left + size.width + margin, top + size.height + margin}, x0,
                    y0, x1, y1);
+        if (x1 <= x0 || y1 <= y0) return; // wholly off the canvas
+
+        // The mask covers just those bounds; whole-pixel offsets keep the glyph placement unchanged.
+        const int mw = x1 - x0, mh = y1 - y0;
+        CoverageMask mask{mw, mh, std::vector<std::uint8_t>(static_cast<std::size_t>(mw) * mh, 0)};
+        font.drawCoverage(mask, str, anchor[0] - x0, top - y0, style);
+        auto cov = [&](int mx, int my) { return mask.coverage[static_cast<std::size_t>(my) * mw + mx]; };
 
         float px[4];
         if (outlinePaint) {
             // Grow the glyph coverage by the outline width: each pixel takes the strongest nearby coverage,
-            // weighted by how far inside the outline's round pen it lies.
+            // weighted by how far inside the outline's round pen it lies. Nearest taps first, so covered
+            // pixels finish at once.
             const int reach = static_cast<int>(std::ceil(outline + 0.5f));
             struct Tap {
                 int dx, dy;
@@ -758,31 +768,46 @@ struct Renderer {
                     const float w = clamp01(outline + 0.5f - std::sqrt(float(dx * dx + dy * dy)));
                     if (w > 0) taps.push_back({dx, dy, w});
                 }
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) {
+            std::stable_sort(taps.begin(), taps.end(),
+                             [](const Tap& l, const Tap& r) { return l.weight > r.weight; });
+            // A square-window maximum, done as two one-dimensional passes, rules out pixels with no ink near.
+            std::vector<std::uint8_t> rows(mask.coverage.size(), 0), near(mask.coverage.size(), 0);
+            for (int my = 0; my < mh; ++my)
+                for (int mx = 0; mx < mw; ++mx) {
+                    std::uint8_t m = 0;
+                    for (int k = std::max(0, mx - reach); k <= std::min(mw - 1, mx + reach); ++k)
+                        m = std::max(m, cov(k, my));
+                    rows[static_cast<std::size_t>(my) * mw + mx] = m;
+                }
+            for (int my = 0; my < mh; ++my)
+                for (int mx = 0; mx < mw; ++mx) {
+                    std::uint8_t m = 0;
+                    for (int k = std::max(0, my - reach); k <= std::min(mh - 1, my + reach); ++k)
+                        m = std::max(m, rows[static_cast<std::size_t>(k) * mw + mx]);
+                    near[static_cast<std::size_t>(my) * mw + mx] = m;
+                }
+            for (int my = 0; my < mh; ++my)
+                for (int mx = 0; mx < mw; ++mx) {
+                    if (!near[static_cast<std::size_t>(my) * mw + mx]) continue;
                     float best = 0;
                     for (const Tap& t : taps) {
-                        const int sx = x + t.dx, sy = y + t.dy;
-                        if (sx < 0 || sy < 0 || sx >= mask.width || sy >= mask.height) continue;
-                        const float v = mask.coverage[static_cast<std::size_t>(sy) * mask.width + sx] *
-                                        (1.0f / 255) * t.weight;
-                        if (v > best) {
-                            best = v;
-                            if (best >= 1) break;
-                        }
+                        if (t.weight <= best) break; // no later tap can beat it
+                        const int sx = mx + t.dx, sy = my + t.dy;
+                        if (sx < 0 || sy < 0 || sx >= mw || sy >= mh) continue;
+                        best = std::max(best, cov(sx, sy) * (1.0f / 255) * t.weight);
                     }
                     if (best > 0) {
-                        outlinePaint.at(x + 0.5f, y + 0.5f, px);
-                        layer.blend(x, y, px, best);
+                        outlinePaint.at(x0 + mx + 0.5f, y0 + my + 0.5f, px);
+                        layer.blend(x0 + mx, y0 + my, px, best);
                     }
                 }
         }
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const std::uint8_t cov = mask.coverage[static_cast<std::size_t>(y) * mask.width + x];
-                if (!cov) continue;
-                fill.at(x + 0.5f, y + 0.5f, px);
-                layer.blend(x, y, px, cov / 255.0f);
+        for (int my = 0; my < mh; ++my)
+            for (int mx = 0; mx < mw; ++mx) {
+                const std::uint8_t c = cov(mx, my);
+                if (!c) continue;
+                fill.at(x0 + mx + 0.5f, y0 + my + 0.5f, px);
+                layer.blend(x0 + mx, y0 + my, px, c / 255.0f);
             }
     }
 };

@@ -13,19 +13,20 @@
 //   { "radial": [cx, cy, r],      "stops": [[0, "#fff"], [1, "#0000"]] }
 // Shapes take "fill" and/or "stroke" + "strokeWidth" (the stroke is centred on the outline):
 //   rect     x y w h [radius]                 ellipse  cx cy rx ry
-//   circle   cx cy r                          polygon  points: [[x, y], ...]
+//   circle   cx cy r                          polygon  points: [[x, y], ...] (even-odd fill)
 //   star     cx cy r inner (fraction of r) [points = 5] [rotation = 0, degrees, 0 = a point up]
 //   line     x1 y1 x2 y2 width color [cap: "round" | "butt"]
 //   polyline points width color               (round joins and ends)
 //   arc      cx cy r start end width color    (degrees clockwise from 12 o'clock, round ends)
-//   text     text x y size color [font: "regular" | "bold"] [align: "left" | "center" | "right"]
-//            [valign: "top" | "middle" | "baseline" | "bottom"] [lineSpacing] [wrap: break lines at
-//            spaces to this width] [maxWidth: shrink the size until every line fits]
+//   text     text x y size (ascender top to descender bottom) color [font: "regular" | "bold"]
+//            [align: "left" | "center" | "right"]
+//            [valign: "top" | "middle" (capitals centred on y) | "baseline" | "bottom"] [lineSpacing]
+//            [wrap: break lines at spaces to this width] [maxWidth: shrink the size until every line fits]
 //            [outline: { "color": c, "width": w }]
 //   group    ops [translate: [x, y]] [scale] [opacity] [clip: a rect, ellipse, circle, polygon or star]
-//   use      ref (a name in defs) [translate] [scale] [opacity]
-// Every shape is anti-aliased from its exact distance to the outline. Malformed recipes throw
-// std::runtime_error naming the operation and the problem.
+//   use      ref (a name in defs) [translate] [scale] [opacity] [clip]
+// Coordinates are pixels, y down. Every shape is anti-aliased from its distance to the outline.
+// Malformed recipes throw std::runtime_error naming the operation and the problem.
 
 #include <cstdint>
 #include <vector>
