@@ -203,6 +203,8 @@ TEST(StartUpSaveFile, WithoutADataFolderRunsOnTheDefaultsAndWritesNothing) {
     engine->requireComponent<GameSaveLoadController>("GameSaveLoadController").saveSettings();
     if (!rootFileBefore) {
         EXPECT_FALSE(std::filesystem::exists("/save.dat"));
+        std::error_code ec;
+        std::filesystem::remove("/save.dat", ec);
     }
 }
 
