@@ -141,6 +141,9 @@ void Animation::apply(State& s, float t) {
     }
 }
 
+// A tenth of a millisecond: far below any frame, far above the rounding of a few thousand summed steps.
+constexpr float kEndTolerance = 1e-4f;
+
 void Animation::advance(float dt) {
     for (auto& s : states_) {
         if (!s.playing) continue;
@@ -148,7 +151,9 @@ void Animation::advance(float dt) {
         float len = s.clip->length;
         switch (s.clip->wrap) {
         case WrapMode::Once:
-            if (s.time >= len) {
+            // Summed float frame times fall a hair short of the length (48 steps of 1/120 s make 0.39999995),
+            // which would hold a clip for one extra frame at some rates.
+            if (s.time >= len - kEndTolerance) {
                 apply(s, len);
                 s.playing = false;
                 s.time = 0.0f;
