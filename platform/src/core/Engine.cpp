@@ -88,8 +88,7 @@ GameObject* Engine::find(std::string_view path) const {
         path.remove_prefix(1);
     }
     auto slash = path.find('/');
-    std::string first(path.substr(0, slash));
-    auto it = nameIndex_.find(first);
+    auto it = nameIndex_.find(path.substr(0, slash));
     if (it == nameIndex_.end()) return nullptr;
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (auto* o : it->second) {
@@ -115,6 +114,13 @@ std::vector<GameObject*> Engine::rootObjects() const {
 // ---- creation
 
 GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
+    // Made on its own, not as part of a scene or prefab: its components take part as they are added.
+    GameObject& obj = newObject(name, parent);
+    obj.built_ = true;
+    return obj;
+}
+
+GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(*this, name);
     GameObject* raw = obj.get();
     raw->serial_ = nextSerial_++;
@@ -218,6 +224,12 @@ void Engine::destroy(Component& c) {
     needCollect_ = true;
 }
 
+void Engine::discard(const std::vector<GameObject*>& created) {
+    // A load that failed part way leaves none of its objects behind for later lookups.
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        if (!(*it)->destroyed_) destroy(**it);
+}
+
 void Engine::collect() {
     if (!needCollect_) return;
     needCollect_ = false;
@@ -250,7 +262,11 @@ void Engine::loadScene(const std::string& name) {
     pendingScene_ = name;
 }
 
-void Engine::loadSceneImmediate(const std::string& name) { doLoadScene(name); }
+void Engine::loadSceneImmediate(const std::string& name) {
+    // Inside a frame the behaviour lists are being walked; replacing the scene then waits for the frame's end.
+    if (inFrame_) loadScene(name);
+    else doLoadScene(name);
+}
 
 void Engine::doLoadScene(const std::string& name) {
     const nlohmann::json& desc = resources_.scene(name);
@@ -262,8 +278,18 @@ void Engine::doLoadScene(const std::string& name) {
     if (!desc.is_object() || !desc.contains("objects") || !desc["objects"].is_array())
         throw ContentError(ctx.error("a scene needs an \"objects\" array"));
     std::vector<GameObject*> created;
-    for (auto& od : desc["objects"]) build(od, nullptr, ctx, created);
-    finishBuild(created);
+    try {
+        for (auto& od : desc["objects"]) build(od, nullptr, ctx, created);
+        finishBuild(created);
+    } catch (const ContentError& e) {
+        discard(created);
+        std::string m = e.what();
+        if (m.find(ctx.file) == std::string::npos) throw ContentError(ctx.file + ": " + m);
+        throw;
+    } catch (...) {
+        discard(created);
+        throw;
+    }
 }
 
 GameObject& Engine::instantiate(const std::string& prefab, GameObject* parent) {
@@ -274,9 +300,14 @@ GameObject& Engine::instantiate(const std::string& prefab, GameObject* parent) {
 GameObject& Engine::instantiateJson(const nlohmann::json& desc, GameObject* parent, const std::string& where) {
     LoadContext ctx{*this, where, ""};
     std::vector<GameObject*> created;
-    GameObject& root = build(desc, parent, ctx, created);
-    finishBuild(created);
-    return root;
+    try {
+        GameObject& root = build(desc, parent, ctx, created);
+        finishBuild(created);
+        return root;
+    } catch (...) {
+        discard(created);
+        throw;
+    }
 }
 
 void Engine::finishBuild(std::vector<GameObject*>& created) {
@@ -329,8 +360,10 @@ static void applyComponentDesc(Component& comp, const nlohmann::json& cd, LoadCo
         bool ok = false;
         try {
             ok = comp.loadProperty(key, *it, ctx);
-        } catch (const ContentError&) {
-            throw;
+        } catch (const ContentError& e) {
+            // A missing clip, sound or picture names only itself; add where it was asked for.
+            if (std::string_view(e.what()).rfind(ctx.file, 0) == 0) throw;
+            throw ContentError(ctx.error(info.name + "." + key + ": " + e.what()));
         } catch (const std::exception& e) {
             throw ContentError(ctx.error(info.name + "." + key + ": bad value " + it->dump() + " (" + e.what() + ")"));
         }
@@ -352,6 +385,14 @@ static Component& addComponentDesc(GameObject& obj, const nlohmann::json& cd, Lo
 GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadContext& ctx,
                           std::vector<GameObject*>& created) {
     if (!d.is_object()) throw ContentError(ctx.error("an object must be a JSON object"));
+    std::string savedPath = ctx.objectPath;
+    // Errors about this object name it, even before it exists.
+    {
+        auto own = [&](const char* k) { return d.contains(k) && d[k].is_string() ? d[k].get<std::string>() : ""; };
+        std::string name = own("name").empty() ? own("prefab") : own("name");
+        if (name.empty()) name = "Object";
+        ctx.objectPath = parent ? parent->path() + "/" + name : name;
+    }
     static const char* known[] = {"name", "active", "position", "rotation", "scale", "components", "children",
                                   "prefab", "overrides", "comment"};
     for (auto it = d.begin(); it != d.end(); ++it)
@@ -359,11 +400,16 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
             std::end(known))
             throw ContentError(ctx.error("unknown object key '" + it.key() + "'"));
 
-    std::string savedPath = ctx.objectPath;
     GameObject* obj = nullptr;
     if (d.contains("prefab")) {
         std::string prefab = json::string(d["prefab"], ctx, "prefab");
-        const nlohmann::json& pd = resources_.prefab(prefab);
+        const nlohmann::json* found = nullptr;
+        try {
+            found = &resources_.prefab(prefab);
+        } catch (const ContentError& e) {
+            throw ContentError(ctx.error(e.what()));
+        }
+        const nlohmann::json& pd = *found;
         LoadContext pctx{*this, (resources_.contentDir() / "prefabs" / (prefab + ".json")).string(), ""};
         if (!pd.is_object() || !pd.contains("root"))
             throw ContentError(pctx.error("a prefab needs a \"root\" object"));
@@ -390,7 +436,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         }
     } else {
         std::string name = d.contains("name") ? json::string(d["name"], ctx, "name") : std::string("Object");
-        obj = &createObject(name, parent);
+        obj = &newObject(name, parent);
         created.push_back(obj);
         ctx.objectPath = obj->path();
         applyTransform(*obj, d, ctx);

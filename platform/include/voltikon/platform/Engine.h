@@ -162,6 +162,8 @@ private:
     void unindex(GameObject& obj);
     void awakeAll(const std::vector<GameObject*>& created);
     void awakeObject(GameObject& obj);
+    GameObject& newObject(const std::string& name, GameObject* parent);
+    void discard(const std::vector<GameObject*>& created);
     GameObject& build(const nlohmann::json& desc, GameObject* parent, struct LoadContext& ctx,
                       std::vector<GameObject*>& created);
     void finishBuild(std::vector<GameObject*>& created);
@@ -176,8 +178,13 @@ private:
     InputFeed feed_;
     WidgetInput widgetInput_;
 
+    // Looked up by string_view, so a lookup in a frame call allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<std::string, std::vector<GameObject*>> nameIndex_;
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> nameIndex_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> startQueue_;
     std::vector<BoxCollider*> colliders_;
