@@ -1,0 +1,24 @@
+#pragma once
+#include "game/gadgets/Button01Controller.h"
+#include "game/gadgets/Led01Controller.h"
+#include "game/level/scripts/LevelScript.h"
+
+namespace voltikon::game {
+
+// Level 0101: one button lights one lamp.
+class Level0101Controller : public LevelScript {
+  public:
+    Level0101Controller() : LevelScript(50.0f, 10.0f, 2.0f) {}
+
+    static void describe(ClassBuilder<Level0101Controller>& c);
+
+  private:
+    void findGadgets() override;
+    bool applyRule() override;
+    LedController* mainLamp() const override { return led; }
+
+    Button01Controller* button = nullptr;
+    Led01Controller* led = nullptr;
+};
+
+} // namespace voltikon::game

@@ -1,0 +1,55 @@
+#include "game/level/scripts/Level0105Controller.h"
+
+#include <cstdlib>
+
+namespace voltikon::game {
+
+VOLTIKON_CLASS(Level0105Controller) {
+    Level0105Controller::describe(c);
+}
+
+void Level0105Controller::describe(ClassBuilder<Level0105Controller>& c) {
+    using L = Level0105Controller;
+    describeFrame(c);
+    gadget::referenceField(c, "led", &L::led);
+    gadget::referenceField(c, "knob1", &L::knob1);
+    gadget::referenceField(c, "knob2", &L::knob2);
+    gadget::referenceField(c, "knob3", &L::knob3);
+    gadget::referenceField(c, "meter", &L::meter);
+    gadget::referenceField(c, "sw", &L::sw);
+    c.field("multiplier", &L::multiplier, voltikon::Traced);
+}
+
+void Level0105Controller::findGadgets() {
+    led = findGadget<Led01Controller>("Led01_1");
+    knob1 = findGadget<Knob01Controller>("Knob01_1");
+    knob2 = findGadget<Knob01Controller>("Knob01_2");
+    knob3 = findGadget<Knob01Controller>("Knob01_3");
+    meter = findGadget<Meter01Controller>("Meter01_1");
+    sw = findGadget<Switch01Controller>("mySwitch");
+}
+
+void Level0105Controller::setUpGadgets() {
+    meter->phase = 1.0f;
+}
+
+void Level0105Controller::beforeFrame() {
+    if (!sw->phase) {
+        meter->speed = 0.0f; // the needle stands where its current move began
+        return;
+    }
+    multiplier = static_cast<float>(std::abs(knob1->phase - 2)) + 0.1f +
+                 static_cast<float>(std::abs(knob2->phase)) + static_cast<float>(std::abs(knob3->phase - 2));
+    // Once the needle has arrived it swings to the other side at the new amplitude; never to 0.
+    if (meter->phase == meter->realPhase) {
+        const float side = meter->phase >= 0.0f ? 1.0f : -1.0f;
+        meter->phase = side * multiplier * -0.125f;
+    }
+    meter->speed = multiplier * multiplier / 1.6f + 0.8f;
+}
+
+bool Level0105Controller::applyRule() {
+    return sw->phase && knob1->phase == 2 && knob2->phase == 0 && knob3->phase == 2;
+}
+
+} // namespace voltikon::game

@@ -1,0 +1,36 @@
+#pragma once
+#include "game/gadgets/Knob01Controller.h"
+#include "game/gadgets/Led01Controller.h"
+#include "game/gadgets/Meter01Controller.h"
+#include "game/gadgets/Switch01Controller.h"
+#include "game/level/scripts/LevelScript.h"
+
+namespace voltikon::game {
+
+// Level 0105: three knobs must be set to 2, 0, 2 while the switch is on. The meter's needle swings wide and
+// fast while they are wrong and calms down as they come right.
+class Level0105Controller : public LevelScript {
+  public:
+    Level0105Controller() : LevelScript(50.0f, 10.0f, 1.8f) {}
+
+    static void describe(ClassBuilder<Level0105Controller>& c);
+
+  private:
+    void findGadgets() override;
+    void setUpGadgets() override;
+    void beforeFrame() override;
+    bool applyRule() override;
+    LedController* mainLamp() const override { return led; }
+
+    Led01Controller* led = nullptr;
+    Knob01Controller* knob1 = nullptr;
+    Knob01Controller* knob2 = nullptr;
+    Knob01Controller* knob3 = nullptr;
+    Meter01Controller* meter = nullptr;
+    Switch01Controller* sw = nullptr;
+
+    // How far the knobs are from their solution, plus 0.1; recomputed every frame while the switch is on.
+    float multiplier = 0.0f;
+};
+
+} // namespace voltikon::game
