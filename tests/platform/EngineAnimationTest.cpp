@@ -8,7 +8,7 @@ using namespace voltikon::enginetest;
 
 namespace {
 
-struct AnimationTest : ::testing::Test {
+struct EngineAnimationTest : ::testing::Test {
     std::unique_ptr<Engine> engine = makeEngine();
     Animation* anim = nullptr;
     GameObject* player = nullptr;
@@ -29,7 +29,7 @@ struct AnimationTest : ::testing::Test {
     }
 };
 
-TEST_F(AnimationTest, OnceClipStopsAfterItsLengthInFrames) {
+TEST_F(EngineAnimationTest, OnceClipStopsAfterItsLengthInFrames) {
     struct Case {
         float dt;
         int frames;
@@ -52,7 +52,7 @@ void runFrames(Engine& e, int n) {
         e.frame();
 }
 
-TEST_F(AnimationTest, PlayOfAPlayingClipContinuesAndRewindPlusPlayRestartsIt) {
+TEST_F(EngineAnimationTest, PlayOfAPlayingClipContinuesAndRewindPlusPlayRestartsIt) {
     anim->play("TSlide");
     runFrames(*engine, 12);
     EXPECT_NEAR(x(), 0.5f, 1e-5f);
@@ -68,7 +68,7 @@ TEST_F(AnimationTest, PlayOfAPlayingClipContinuesAndRewindPlusPlayRestartsIt) {
     EXPECT_EQ(framesUntilStopped("TSlide"), 24);
 }
 
-TEST_F(AnimationTest, PlainPlayOfAFinishedClipStartsItAgain) {
+TEST_F(EngineAnimationTest, PlainPlayOfAFinishedClipStartsItAgain) {
     anim->play("TSlide");
     runFrames(*engine, 30);
     ASSERT_FALSE(anim->isPlaying("TSlide"));
@@ -78,7 +78,7 @@ TEST_F(AnimationTest, PlainPlayOfAFinishedClipStartsItAgain) {
     EXPECT_EQ(framesUntilStopped("TSlide"), 24);
 }
 
-TEST_F(AnimationTest, StopAndSwitchingClips) {
+TEST_F(EngineAnimationTest, StopAndSwitchingClips) {
     anim->play("TSlide");
     runFrames(*engine, 5);
     anim->play("TSpin");
@@ -103,7 +103,7 @@ TEST_F(AnimationTest, StopAndSwitchingClips) {
     EXPECT_EQ(x(), held) << "a stopped clip leaves the pose where it was";
 }
 
-TEST_F(AnimationTest, HiddenPlayerStops) {
+TEST_F(EngineAnimationTest, HiddenPlayerStops) {
     anim->play("TSlide");
     runFrames(*engine, 6);
     player->setActive(false);
@@ -113,7 +113,7 @@ TEST_F(AnimationTest, HiddenPlayerStops) {
     EXPECT_EQ(x(), held);
 }
 
-TEST_F(AnimationTest, AutomaticPlayAnimatesWidgetAlpha) {
+TEST_F(EngineAnimationTest, AutomaticPlayAnimatesWidgetAlpha) {
     auto& fader = engine->require("Fader");
     auto& a = fader.requireComponent<Animation>();
     auto& img = fader.requireComponent<Image>();

@@ -18,7 +18,7 @@ std::string loadError(const char* scene) {
     return "(loaded without an error)";
 }
 
-TEST(ContentErrorTest, LoadFailuresNameTheFileTheObjectAndTheProblem) {
+TEST(EngineContentErrorTest, LoadFailuresNameTheFileTheObjectAndTheProblem) {
     struct Case {
         const char* scene;
         const char* file;   // the file that holds the fault
@@ -44,7 +44,7 @@ TEST(ContentErrorTest, LoadFailuresNameTheFileTheObjectAndTheProblem) {
     }
 }
 
-TEST(ContentErrorTest, MalformedAndMissingFilesNameTheFile) {
+TEST(EngineContentErrorTest, MalformedAndMissingFilesNameTheFile) {
     EXPECT_NE(loadError("NotJson").find("scenes/NotJson.json"), std::string::npos);
     auto engine = makeEngine();
     EXPECT_THROW(engine->loadSceneImmediate("NoSuchScene"), ContentError);
@@ -56,7 +56,7 @@ TEST(ContentErrorTest, MalformedAndMissingFilesNameTheFile) {
     }
 }
 
-TEST(ContentErrorTest, AFailedLoadLeavesNoHalfBuiltObjectsBehind) {
+TEST(EngineContentErrorTest, AFailedLoadLeavesNoHalfBuiltObjectsBehind) {
     auto engine = makeEngine();
     engine->loadSceneImmediate("Lookup");
     EXPECT_THROW(engine->loadSceneImmediate("BadField"), ContentError);
@@ -66,7 +66,7 @@ TEST(ContentErrorTest, AFailedLoadLeavesNoHalfBuiltObjectsBehind) {
     EXPECT_EQ(engine->find("Deep"), nullptr);
 }
 
-TEST(ContentErrorTest, RunTimeLookupsNameWhatIsMissing) {
+TEST(EngineContentErrorTest, RunTimeLookupsNameWhatIsMissing) {
     Log log;
     auto engine = makeEngine();
     engine->loadSceneImmediate("Anim");

@@ -10,14 +10,14 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-struct LifecycleTest : ::testing::Test {
+struct EngineLifecycleTest : ::testing::Test {
     Log log;
     std::unique_ptr<Engine> engine = makeEngine();
     void SetUp() override { engine->loadSceneImmediate("Lifecycle"); }
     TLog& logOn(const char* path) { return engine->requireComponent<TLog>(path); }
 };
 
-TEST_F(LifecycleTest, AwakeRunsInFileOrderOnceTheWholeSceneExists) {
+TEST_F(EngineLifecycleTest, AwakeRunsInFileOrderOnceTheWholeSceneExists) {
     EXPECT_EQ(eventsWith("awake:"), (Strings{"awake:A", "awake:B", "awake:B/B1", "awake:C"}));
     // Each probe looks up an object that comes later (or earlier) in the file: all exist already.
     auto probes = eventsWith("probe:");
@@ -27,7 +27,7 @@ TEST_F(LifecycleTest, AwakeRunsInFileOrderOnceTheWholeSceneExists) {
     EXPECT_TRUE(eventsWith("start:").empty());
 }
 
-TEST_F(LifecycleTest, StartsRunInFileOrderBeforeTheFirstFrameCallInEitherOrder) {
+TEST_F(EngineLifecycleTest, StartsRunInFileOrderBeforeTheFirstFrameCallInEitherOrder) {
     for (bool reverse : {false, true}) {
         SCOPED_TRACE(reverse ? "reverse" : "file order");
         engine->loadSceneImmediate("Lifecycle");
@@ -45,7 +45,7 @@ TEST_F(LifecycleTest, StartsRunInFileOrderBeforeTheFirstFrameCallInEitherOrder) 
     }
 }
 
-TEST_F(LifecycleTest, HiddenObjectAwakesOnItsFirstShowingOnly) {
+TEST_F(EngineLifecycleTest, HiddenObjectAwakesOnItsFirstShowingOnly) {
     engine->frame();
     GameObject& hidden = engine->require("Hidden");
     EXPECT_TRUE(eventsWith("awake:Hidden").empty());
@@ -71,7 +71,7 @@ TEST_F(LifecycleTest, HiddenObjectAwakesOnItsFirstShowingOnly) {
     EXPECT_EQ(eventsWith("update:Hidden").size(), 2u);
 }
 
-TEST_F(LifecycleTest, DisabledBehaviourGetsNoFrameCallsButKeepsItsStart) {
+TEST_F(EngineLifecycleTest, DisabledBehaviourGetsNoFrameCallsButKeepsItsStart) {
     engine->frame();
     TLog& b = logOn("B");
     b.setEnabled(false);
@@ -85,7 +85,7 @@ TEST_F(LifecycleTest, DisabledBehaviourGetsNoFrameCallsButKeepsItsStart) {
     EXPECT_EQ(eventsWith("update:B").size(), 2u);
 }
 
-TEST_F(LifecycleTest, RemoveSelfEndsCallsAtOnce) {
+TEST_F(EngineLifecycleTest, RemoveSelfEndsCallsAtOnce) {
     engine->frame();
     logOn("B").removeAtFrame = 2;
     engine->frame();
@@ -97,7 +97,7 @@ TEST_F(LifecycleTest, RemoveSelfEndsCallsAtOnce) {
               (Strings{"update:A", "update:B/B1", "update:C", "update:A", "update:B/B1", "update:C"}));
 }
 
-TEST_F(LifecycleTest, ObjectDestroyedInAFrameGetsNoLaterCallInThatFrame) {
+TEST_F(EngineLifecycleTest, ObjectDestroyedInAFrameGetsNoLaterCallInThatFrame) {
     engine->frame();
     TLog& a = logOn("A");
     a.target = "B";
@@ -109,7 +109,7 @@ TEST_F(LifecycleTest, ObjectDestroyedInAFrameGetsNoLaterCallInThatFrame) {
     EXPECT_EQ(engine->find("B1"), nullptr);
 }
 
-TEST_F(LifecycleTest, ComponentAddedAtRunTimeAwakensAtOnceAndStartsBeforeItsFirstFrameCall) {
+TEST_F(EngineLifecycleTest, ComponentAddedAtRunTimeAwakensAtOnceAndStartsBeforeItsFirstFrameCall) {
     engine->frame();
     events().clear();
     engine->require("C/C1").addComponent<TLog>();
@@ -120,7 +120,7 @@ TEST_F(LifecycleTest, ComponentAddedAtRunTimeAwakensAtOnceAndStartsBeforeItsFirs
     EXPECT_EQ(eventsWith("update:").back(), "update:C/C1");
 }
 
-TEST_F(LifecycleTest, ObjectCreatedAtRunTimeTakesPartLikeALoadedOne) {
+TEST_F(EngineLifecycleTest, ObjectCreatedAtRunTimeTakesPartLikeALoadedOne) {
     engine->frame();
     events().clear();
     GameObject& made = engine->createObject("Made", &engine->require("C"));
@@ -133,7 +133,7 @@ TEST_F(LifecycleTest, ObjectCreatedAtRunTimeTakesPartLikeALoadedOne) {
     EXPECT_EQ(engine->colliderCount(), 1u) << "its collider can be hit";
 }
 
-TEST_F(LifecycleTest, PrefabInstanceAwakensOnceAllItsObjectsExist) {
+TEST_F(EngineLifecycleTest, PrefabInstanceAwakensOnceAllItsObjectsExist) {
     engine->frame();
     events().clear();
     GameObject& pair = engine->instantiate("Pair", &engine->require("A"));

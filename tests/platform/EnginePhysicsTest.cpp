@@ -8,7 +8,7 @@ using namespace voltikon::enginetest;
 
 namespace {
 
-struct PhysicsTest : ::testing::Test {
+struct EnginePhysicsTest : ::testing::Test {
     std::unique_ptr<Engine> engine = makeEngine();
     Camera* cam = nullptr;
     void SetUp() override {
@@ -31,7 +31,7 @@ float distanceToRay(const Ray& r, const Vec3& p) {
     return glm::length(glm::cross(p - r.origin, r.direction));
 }
 
-TEST_F(PhysicsTest, ProjectionConventions) {
+TEST_F(EnginePhysicsTest, ProjectionConventions) {
     const Screen& s = engine->screen();
     // The camera at z = 10 looks along -z; the vertical field of view is 60 degrees.
     Vec3 centre = cam->worldToScreenPoint({0, 0, 0});
@@ -47,7 +47,7 @@ TEST_F(PhysicsTest, ProjectionConventions) {
     EXPECT_LT(glm::length(mid.direction - Vec3(0, 0, -1)), 1e-5f);
 }
 
-TEST_F(PhysicsTest, ScreenPointAndRayRoundTripForATurnedCamera) {
+TEST_F(EnginePhysicsTest, ScreenPointAndRayRoundTripForATurnedCamera) {
     GameObject& co = cam->gameObject();
     co.setLocalPosition({1, 2, 8});
     co.setLocalEulerAngles({-15, 20, 5});
@@ -61,7 +61,7 @@ TEST_F(PhysicsTest, ScreenPointAndRayRoundTripForATurnedCamera) {
     }
 }
 
-TEST_F(PhysicsTest, TheNearestBoxWinsAndTheHitSaysWhere) {
+TEST_F(EnginePhysicsTest, TheNearestBoxWinsAndTheHitSaysWhere) {
     Ray r = cam->screenPointToRay(Vec2(cam->worldToScreenPoint({0, 0, 0})));
     auto hit = engine->raycast(r);
     ASSERT_TRUE(hit);
@@ -72,7 +72,7 @@ TEST_F(PhysicsTest, TheNearestBoxWinsAndTheHitSaysWhere) {
     EXPECT_EQ(hitAt({0, 0, 0}), "Far") << "moved behind Far";
 }
 
-TEST_F(PhysicsTest, DisabledCollidersAndHiddenObjectsAreNotHit) {
+TEST_F(EnginePhysicsTest, DisabledCollidersAndHiddenObjectsAreNotHit) {
     EXPECT_EQ(hitAt({3, 0, 0}), "(nothing)");
     EXPECT_EQ(hitAt({-3, 0, 0}), "(nothing)");
     engine->requireComponent<BoxCollider>("Off").setEnabled(true);
@@ -87,7 +87,7 @@ TEST_F(PhysicsTest, DisabledCollidersAndHiddenObjectsAreNotHit) {
     EXPECT_EQ(hitAt({0, 0, 0}), "Far") << "a destroyed collider is gone at once";
 }
 
-TEST_F(PhysicsTest, RotatedAndScaledBoxes) {
+TEST_F(EnginePhysicsTest, RotatedAndScaledBoxes) {
     // Tilted: a 4 x 0.2 bar turned 45 degrees about z around (0, 3, 0).
     EXPECT_EQ(hitAt(local("Tilted", {0.45f, 0, 0})), "Tilted") << "near the end of the bar";
     EXPECT_EQ(hitAt(local("Tilted", {-0.45f, 0, 0})), "Tilted");
@@ -104,7 +104,7 @@ TEST_F(PhysicsTest, RotatedAndScaledBoxes) {
     EXPECT_EQ(hitAt(c + Vec3(0.6f, 0, 0)), "(nothing)");
 }
 
-TEST_F(PhysicsTest, RayFromInsideABoxHitsIt) {
+TEST_F(EnginePhysicsTest, RayFromInsideABoxHitsIt) {
     Ray r{{0, 0, 2}, {0, 0, -1}};
     auto hit = engine->raycast(r);
     ASSERT_TRUE(hit);

@@ -10,7 +10,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-struct SceneTest : ::testing::Test {
+struct EngineSceneTest : ::testing::Test {
     Log log;
     std::unique_ptr<Engine> engine = makeEngine();
     void SetUp() override {
@@ -31,7 +31,7 @@ struct SceneTest : ::testing::Test {
     }
 };
 
-TEST_F(SceneTest, LoadAskedForInAFrameCallHappensAtTheEndOfThatFrame) {
+TEST_F(EngineSceneTest, LoadAskedForInAFrameCallHappensAtTheEndOfThatFrame) {
     auto& door = engine->requireComponent<TLog>("Door");
     door.loadAtFrame = static_cast<int>(engine->frameCount()) + 1;
     events().clear();
@@ -47,7 +47,7 @@ TEST_F(SceneTest, LoadAskedForInAFrameCallHappensAtTheEndOfThatFrame) {
     EXPECT_EQ(eventsWith("start:"), (Strings{"start:Visitor"}));
 }
 
-TEST_F(SceneTest, LoadReplacesTheSceneButKeepsSurvivorsWithTheirChildren) {
+TEST_F(EngineSceneTest, LoadReplacesTheSceneButKeepsSurvivorsWithTheirChildren) {
     GameObject* keeper = engine->find("Keeper");
     GameObject* part = engine->find("Keeper/Part");
     ASSERT_TRUE(keeper && part);
@@ -65,7 +65,7 @@ TEST_F(SceneTest, LoadReplacesTheSceneButKeepsSurvivorsWithTheirChildren) {
     EXPECT_EQ(eventsWith("probe:Visitor"), (Strings{"probe:Visitor:" + std::to_string(keeper->serial())}));
 }
 
-TEST_F(SceneTest, ReturningBringsAFreshCopyThatGivesWayAndEveryLookupFindsTheRunningOne) {
+TEST_F(EngineSceneTest, ReturningBringsAFreshCopyThatGivesWayAndEveryLookupFindsTheRunningOne) {
     GameObject* keeper = engine->find("Keeper");
     GameObject* part = engine->find("Keeper/Part");
     TSingleton* running = TSingleton::instance;
@@ -89,7 +89,7 @@ TEST_F(SceneTest, ReturningBringsAFreshCopyThatGivesWayAndEveryLookupFindsTheRun
     EXPECT_EQ(liveSingletons(), 1);
 }
 
-TEST_F(SceneTest, SurvivalMarksTheWholeTree) {
+TEST_F(EngineSceneTest, SurvivalMarksTheWholeTree) {
     GameObject& local = engine->require("Local");
     GameObject& child = engine->createObject("Deep", &local);
     child.dontDestroyOnLoad();
@@ -99,7 +99,7 @@ TEST_F(SceneTest, SurvivalMarksTheWholeTree) {
     EXPECT_EQ(engine->find("Local/Deep"), &child);
 }
 
-TEST_F(SceneTest, UnknownSceneIsAContentErrorNamingIt) {
+TEST_F(EngineSceneTest, UnknownSceneIsAContentErrorNamingIt) {
     try {
         engine->loadScene("Nowhere");
         FAIL() << "no error";
@@ -112,7 +112,7 @@ TEST_F(SceneTest, UnknownSceneIsAContentErrorNamingIt) {
 
 // ---------------------------------------------------------------- lookups
 
-struct LookupTest : ::testing::Test {
+struct EngineLookupTest : ::testing::Test {
     std::unique_ptr<Engine> engine = makeEngine();
     void SetUp() override { engine->loadSceneImmediate("Lookup"); }
     std::string pathOf(const char* query) {
@@ -121,7 +121,7 @@ struct LookupTest : ::testing::Test {
     }
 };
 
-TEST_F(LookupTest, NamesAndPaths) {
+TEST_F(EngineLookupTest, NamesAndPaths) {
     struct Case {
         const char* query;
         const char* found;
@@ -151,7 +151,7 @@ TEST_F(LookupTest, NamesAndPaths) {
     EXPECT_EQ(rig.findChild("Sphere.001/Lamp Cap"), engine->find("Lamp Cap"));
 }
 
-TEST_F(LookupTest, DestroyedObjectsLeaveTheIndexAtOnce) {
+TEST_F(EngineLookupTest, DestroyedObjectsLeaveTheIndexAtOnce) {
     GameObject* first = engine->find("Twin");
     ASSERT_EQ(first->child(0)->name(), "Only1") << "the first object of a name is found first";
     engine->destroy(*first);
@@ -171,13 +171,13 @@ TEST_F(LookupTest, DestroyedObjectsLeaveTheIndexAtOnce) {
     EXPECT_EQ(engine->find("Twin"), now);
 }
 
-TEST_F(LookupTest, ObjectsMadeAtRunTimeAreFound) {
+TEST_F(EngineLookupTest, ObjectsMadeAtRunTimeAreFound) {
     GameObject& x = engine->createObject("Spark 2.0", &engine->require("a/b"));
     EXPECT_EQ(engine->find("Spark 2.0"), &x);
     EXPECT_EQ(engine->find("a/b/Spark 2.0"), &x);
 }
 
-TEST_F(LookupTest, AFailedLookupNamesThePath) {
+TEST_F(EngineLookupTest, AFailedLookupNamesThePath) {
     try {
         engine->require("Rig/Sphere.002/Lamp Cap");
         FAIL() << "no error";

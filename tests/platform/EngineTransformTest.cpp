@@ -22,7 +22,7 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-TEST(EulerTest, AnglesApplyAboutZThenXThenY) {
+TEST(EngineEulerTest, AnglesApplyAboutZThenXThenY) {
     struct Case {
         Vec3 euler, in, out;
     } cases[] = {
@@ -41,7 +41,7 @@ TEST(EulerTest, AnglesApplyAboutZThenXThenY) {
                              angleAxis(40, {0, 1, 0}) * angleAxis(30, {1, 0, 0}) * angleAxis(50, {0, 0, 1})));
 }
 
-TEST(EulerTest, ReadBackIsTheSameRotationWithEveryAngleInRange) {
+TEST(EngineEulerTest, ReadBackIsTheSameRotationWithEveryAngleInRange) {
     struct Case {
         Vec3 in;
         bool exact; // the angles themselves come back (x strictly inside -90..90)
@@ -75,14 +75,14 @@ TEST(EulerTest, ReadBackIsTheSameRotationWithEveryAngleInRange) {
     }
 }
 
-TEST(EulerTest, ReadBackHoldsAcrossThePitchRangeUpToThePoles) {
+TEST(EngineEulerTest, ReadBackHoldsAcrossThePitchRangeUpToThePoles) {
     for (float x = -90.0f; x <= 90.0f; x += 0.25f) {
         const Quat q = eulerToQuat({x, 77, -33});
         EXPECT_TRUE(sameRotation(eulerToQuat(quatToEuler(q)), q)) << "x = " << x;
     }
 }
 
-TEST(TransformTest, WorldRotationUnderRotatedAndScaledParents) {
+TEST(EngineTransformTest, WorldRotationUnderRotatedAndScaledParents) {
     auto engine = makeEngine();
     GameObject& grand = engine->createObject("Grand");
     grand.setLocalEulerAngles({0, 90, 0});
@@ -116,7 +116,7 @@ TEST(TransformTest, WorldRotationUnderRotatedAndScaledParents) {
     EXPECT_TRUE(near3(child.worldPosition(), p, 1e-4f));
 }
 
-TEST(TransformTest, ReparentingKeepsTheWorldPose) {
+TEST(EngineTransformTest, ReparentingKeepsTheWorldPose) {
     auto engine = makeEngine();
     GameObject& a = engine->createObject("A");
     a.setLocalPosition({1, 0, 0});
@@ -136,7 +136,7 @@ TEST(TransformTest, ReparentingKeepsTheWorldPose) {
     EXPECT_TRUE(near3(obj.worldPosition(), pos));
 }
 
-TEST(TransformTest, RotationAboutOwnAxesAndTranslationAlongThem) {
+TEST(EngineTransformTest, RotationAboutOwnAxesAndTranslationAlongThem) {
     auto engine = makeEngine();
     GameObject& o = engine->createObject("O");
     o.setLocalEulerAngles({0, 90, 0});
@@ -147,7 +147,7 @@ TEST(TransformTest, RotationAboutOwnAxesAndTranslationAlongThem) {
     EXPECT_TRUE(near3(o.forward(), {0, 1, 0}));
 }
 
-TEST(TransformTest, CameraMovesBackwardsAlongItsViewingAxis) {
+TEST(EngineTransformTest, CameraMovesBackwardsAlongItsViewingAxis) {
     auto engine = makeEngine();
     GameObject& pivot = engine->createObject("Pivot");
     pivot.setLocalScale(Vec3(2.0f));
