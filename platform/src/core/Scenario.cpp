@@ -1,4 +1,5 @@
 #include "voltikon/platform/Scenario.h"
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -171,7 +172,17 @@ static FieldRef resolveField(const Engine& engine, std::string_view expr) {
         if (!r.field && field != "enabled") throw ScenarioError(info->name + " has no field '" + field + "'");
         return r;
     }
-    throw ScenarioError("'" + std::string(expr) + "' names no OBJECT.Class.field");
+    throw ScenarioError("'" + std::string(expr) +
+                        "' is neither OBJECT.Class.field nor OBJECT PROPERTY (text, shown, active, alpha, position, "
+                        "worldposition, rotation, worldrotation, scale)");
+}
+
+// The words that end an "OBJECT PROPERTY" read. Anything else after a space is part of a name ("Main Camera").
+static bool isPropertyWord(std::string_view w) {
+    if (w == "shown" || w == "active" || w == "text" || w == "alpha") return true;
+    std::string_view base = w.substr(0, w.find('.'));
+    return base == "position" || base == "worldposition" || base == "rotation" || base == "worldrotation" ||
+           base == "scale";
 }
 
 Value Driver::read(std::string_view expr) const {
@@ -182,7 +193,7 @@ Value Driver::read(std::string_view expr) const {
     if (expr.rfind("file ", 0) == 0)
         return std::filesystem::exists(engine_.os().persistentDataPath / std::string(expr.substr(5)));
     auto sp = expr.rfind(' ');
-    if (sp != std::string_view::npos) {
+    if (sp != std::string_view::npos && isPropertyWord(expr.substr(sp + 1))) {
         std::string path(expr.substr(0, sp));
         std::string prop(expr.substr(sp + 1));
         GameObject& o = engine_.require(path);
@@ -205,8 +216,7 @@ Value Driver::read(std::string_view expr) const {
         if (base == "worldposition") return component(o.worldPosition(), suffix);
         if (base == "rotation") return component(o.localEulerAngles(), suffix);
         if (base == "worldrotation") return component(o.eulerAngles(), suffix);
-        if (base == "scale") return component(o.localScale(), suffix);
-        throw ScenarioError("unknown property '" + prop + "' (text, shown, active, alpha, position, rotation, scale)");
+        return component(o.localScale(), suffix);
     }
     FieldRef r = resolveField(engine_, expr);
     Value v = r.field ? r.field->get(*r.comp) : Value(r.comp->enabled());
@@ -384,6 +394,16 @@ static bool looksLikePixel(const std::string& s) {
     return s.find(',') != std::string::npos && s.find_first_not_of("0123456789.,-+") == std::string::npos;
 }
 
+// Object paths may hold spaces ("Main Camera"), quoted or not: the words from..to-1 make one path.
+static std::string joinedPath(const std::vector<std::string>& t, std::size_t from, std::size_t to) {
+    std::string p;
+    for (std::size_t i = from; i < to; ++i) {
+        if (!p.empty()) p += ' ';
+        p += unquote(t[i]);
+    }
+    return p;
+}
+
 static int intArg(const std::vector<std::string>& t, std::size_t i) {
     if (i >= t.size()) throw ScenarioError("missing argument");
     return std::stoi(t[i]);
@@ -429,20 +449,28 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
             } else if (cmd == "wait") d.wait(floatArg(t, 1));
             else if (cmd == "frames") d.frames(intArg(t, 1));
             else if (cmd == "tap") {
-                if (t.size() != 2) throw ScenarioError("usage: tap OBJECT");
-                d.tap(unquote(t[1]));
+                if (t.size() < 2) throw ScenarioError("usage: tap OBJECT");
+                d.tap(joinedPath(t, 1, t.size()));
             } else if (cmd == "down") {
                 if (t.size() < 3) throw ScenarioError("usage: down FINGER OBJECT|X,Y [DX,DY]");
                 int f = intArg(t, 1);
-                if (looksLikePixel(t[2])) d.down(f, parsePixel(t[2]));
-                else d.down(f, unquote(t[2]), t.size() > 3 ? parsePixel(t[3]) : Vec2(0.0f));
+                if (looksLikePixel(t[2])) {
+                    if (t.size() != 3) throw ScenarioError("usage: down FINGER X,Y");
+                    d.down(f, parsePixel(t[2]));
+                } else {
+                    const bool offset = t.size() > 3 && looksLikePixel(t.back());
+                    const std::size_t end = offset ? t.size() - 1 : t.size();
+                    d.down(f, joinedPath(t, 2, end), offset ? parsePixel(t.back()) : Vec2(0.0f));
+                }
             } else if (cmd == "up") d.up(intArg(t, 1));
             else if (cmd == "move") d.move(intArg(t, 1), {floatArg(t, 2), floatArg(t, 3)}, t.size() > 4 ? floatArg(t, 4) : 0.0f);
             else if (cmd == "circle") d.circle(intArg(t, 1), floatArg(t, 2), t.size() > 3 ? floatArg(t, 3) : 0.0f);
             else if (cmd == "back") d.back();
             else if (cmd == "set") {
-                if (t.size() != 4 || t[2] != "=") throw ScenarioError("usage: set OBJECT.Class.field = VALUE");
-                d.set(t[1], t[3]);
+                const auto eq = std::find(t.begin(), t.end(), "=");
+                if (eq == t.begin() + 1 || eq == t.end() || eq + 2 != t.end())
+                    throw ScenarioError("usage: set OBJECT.Class.field = VALUE");
+                d.set(joinedPath(t, 1, std::size_t(eq - t.begin())), *(eq + 1));
             } else if (cmd == "seed") d.engine().random().setSeed(static_cast<std::uint64_t>(intArg(t, 1)));
             else if (cmd == "expect" || cmd == "waituntil") {
                 Condition c = parseCondition(t, 1);
