@@ -354,14 +354,19 @@ void UIScripts::showWinScreen() {
     showWinStart = engine().time();
 }
 
+bool UIScripts::nextAccepted() const {
+    // readyTime belongs to this win only once the first win step has run; until then "next" waits too.
+    return showWin >= 2 && engine().time() > readyTime + readyTimeDelay;
+}
+
 void UIScripts::NextButton() {
-    if (showWin == 0 || !(engine().time() > readyTime + readyTimeDelay)) return;
+    if (!nextAccepted()) return;
     playClick();
     next = true;
 }
 
 void UIScripts::NextButtonNoSound() {
-    if (showWin == 0 || !(engine().time() > readyTime + readyTimeDelay)) return;
+    if (!nextAccepted()) return;
     next = true;
 }
 

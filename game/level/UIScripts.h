@@ -50,6 +50,7 @@ class UIScripts : public Behaviour {
     static void describe(ClassBuilder<UIScripts>& c);
 
   private:
+    bool nextAccepted() const;
     void playClick();
     void playOnce(const char* soundPath);
     void winStep1();

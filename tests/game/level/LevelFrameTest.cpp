@@ -207,5 +207,19 @@ TEST(WinScreen, NextIsRefusedUntilOnePointThreeSecondsAfterTheWin) {
     EXPECT_EQ(level.engine().mixer().playCount("button_03"), 1);
 }
 
+// Between showWinScreen and the first win step the time of the win is not known yet: "next" waits, even
+// when the clock is long past 1.3 s.
+TEST(WinScreen, NextWaitsForTheFirstWinStep) {
+    Level level(0);
+    level.enter();
+    level.boot.frames(120);
+    auto& ui = level.engine().requireComponent<UIScripts>("UIScripts");
+    ui.showWinScreen();
+    ui.NextButton();
+    ui.NextButtonNoSound();
+    EXPECT_EQ(std::get<bool>(level.driver.read("UIScripts.UIScripts.next")), false);
+    EXPECT_EQ(level.engine().mixer().playCount("button_03"), 0);
+}
+
 } // namespace
 } // namespace voltikon::game
