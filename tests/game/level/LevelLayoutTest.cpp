@@ -1,0 +1,114 @@
+// The machines of levels 0101 to 0109 fit the phone: on a 9:16 and on a 1:2 screen (after the level's camera
+// fitting) every gadget lies wholly on screen below the HUD's top bar, and a touch on a control's centre
+// reaches that control and nothing in front of it.
+#include "game/level/LevelRun.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace voltikon::game {
+namespace {
+
+using testing::LevelRun;
+using testing::RunOptions;
+
+struct LayoutCase {
+    int slot;
+    int width;
+    int height;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "slot " << c.slot << " " << c.width << "x" << c.height;
+}
+
+std::vector<LayoutCase> cases() {
+    std::vector<LayoutCase> v;
+    for (int slot = 0; slot < 9; ++slot)
+        for (int height : {1920, 2160})
+            v.push_back({slot, 1080, height});
+    return v;
+}
+
+std::string sceneOf(int slot) {
+    return "Level010" + std::to_string(slot + 1);
+}
+
+bool isGadget(const GameObject& o) {
+    for (const auto& c : o.components()) {
+        const std::string& name = c->info().name;
+        if (name.size() > 10 && name.compare(name.size() - 10, 10, "Controller") == 0) return true;
+    }
+    return false;
+}
+
+void collectGadgets(GameObject& o, std::vector<GameObject*>& out) {
+    if (isGadget(o)) out.push_back(&o);
+    for (GameObject* c : o.children())
+        collectGadgets(*c, out);
+}
+
+// The eight corners of a collider's box, or of a small box around a gadget without one (lamps, meters).
+std::array<Vec3, 8> corners(const GameObject& o) {
+    Vec3 center(0.0f), size(0.3f, 0.1f, 0.3f);
+    if (auto* col = o.getComponent<BoxCollider>()) {
+        center = col->center;
+        size = col->size;
+    }
+    std::array<Vec3, 8> out{};
+    const Mat4 m = o.worldMatrix();
+    for (int i = 0; i < 8; ++i) {
+        Vec3 local =
+            center + Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) * size;
+        out[static_cast<std::size_t>(i)] = Vec3(m * Vec4(local, 1.0f));
+    }
+    return out;
+}
+
+class LevelLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LevelLayout, GadgetsAreOnScreenAndTouchable) {
+    const LayoutCase& c = GetParam();
+    const std::string scene = sceneOf(c.slot);
+    LevelRun run(c.slot, scene, RunOptions{c.width, c.height});
+    run.boot.frames(2); // start-up: the camera is fitted to the screen
+    Engine& engine = run.engine();
+    Camera& camera = *engine.mainCamera();
+    // The HUD's top bar holds the timer, the stars and the back, hint and reload buttons.
+    const float hudBottom =
+        engine.requireComponent<RectTransform>("inGameGUI/Canvas/Panel").screenRect().min.y;
+    ASSERT_LT(hudBottom, float(c.height));
+
+    std::vector<GameObject*> gadgets;
+    collectGadgets(engine.require("CameraPivot"), gadgets);
+    ASSERT_FALSE(gadgets.empty());
+    for (GameObject* g : gadgets) {
+        SCOPED_TRACE(scene + " " + std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
+                     g->path());
+        for (const Vec3& corner : corners(*g)) {
+            const Vec3 s = camera.worldToScreenPoint(corner);
+            EXPECT_GT(s.x, 0.0f);
+            EXPECT_LT(s.x, float(c.width));
+            EXPECT_GT(s.y, 0.0f);
+            EXPECT_LT(s.y, hudBottom);
+        }
+        if (g->getComponent<BoxCollider>()) {
+            const Vec2 p = run.driver.screenPointOf(g->path());
+            auto hit = engine.raycast(camera.screenPointToRay(p));
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->object, g) << "covered by " << hit->object->path();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelLayout, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return sceneOf(info.param.slot) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+} // namespace
+} // namespace voltikon::game
