@@ -1,0 +1,250 @@
+// voltikon: the game in a window (SDL2, OpenGL ES 3.0), with sound, mouse, touch and keys.
+#include "Host.h"
+#include "sdl/SdlBackend.h"
+#include "sdl/TouchRecorder.h"
+#include "voltikon/platform/Scenario.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <sys/resource.h>
+
+using namespace voltikon;
+
+namespace {
+
+const auto kStart = std::chrono::steady_clock::now();
+
+double msSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
+}
+
+// The window was closed while a script drove it.
+struct WindowClosed {};
+
+constexpr int kMaxStepsPerFrame = 6;
+constexpr int kScreenshotFramesWithoutScript = 60;
+
+std::string recordingOptions(const app::Options& o, int w, int h) {
+    std::ostringstream s;
+    s << "--scene " << o.scene << " --screen " << w << "x" << h << " --seed " << o.seed << " --lang "
+      << o.lang;
+    return s.str();
+}
+
+// The script without its "#!" option lines, which the recording's own option line replaces.
+std::string scriptBody(const std::string& text) {
+    std::istringstream in(text);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("#!", 0) != 0) out << line << "\n";
+    return out.str();
+}
+
+// Mean, median and 95th percentile of the frames after the first few (which build meshes, textures, glyphs).
+std::string summary(const std::array<float, 4096>& ring, int frames) {
+    int n = std::min<int>(frames, int(ring.size()));
+    std::vector<float> ms(ring.begin(), ring.begin() + n);
+    if (ms.size() > 10) ms.erase(ms.begin(), ms.begin() + 5);
+    if (ms.empty()) return "no frames";
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (float v : ms)
+        sum += v;
+    std::ostringstream s;
+    s.precision(3);
+    s << "mean " << sum / double(ms.size()) << " ms, median " << ms[ms.size() / 2] << " ms, 95th "
+      << ms[std::min(ms.size() - 1, ms.size() * 95 / 100)] << " ms";
+    return s.str();
+}
+
+void printStats(desktop::SdlBackend& backend, double firstFrameMs) {
+    const auto& t = backend.frameTimes();
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    const auto& rs = backend.renderer().stats();
+    std::cerr << "voltikon stats: renderer " << backend.rendererName() << "\n"
+              << "  screen " << backend.drawableWidth() << "x" << backend.drawableHeight() << ", " << t.frames
+              << " frames\n"
+              << "  first frame on screen " << firstFrameMs << " ms after start\n"
+              << "  frame, draw + swap with the GPU finished: wall " << summary(t.renderMs, t.frames) << "\n"
+              << "  frame, CPU time of all threads:             " << summary(t.cpuMs, t.frames) << "\n"
+              << "  last frame: " << rs.drawCalls << " draws, " << rs.triangles
+              << " triangles; cached: " << rs.meshes << " meshes, " << rs.textures << " textures, "
+              << rs.glyphs << " glyphs\n"
+              << "  peak memory " << ru.ru_maxrss / 1024 << " MiB\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options opt;
+    std::string scriptText;
+    try {
+        opt = app::parseOptions(args, true);
+        if (opt.help) {
+            std::cout
+                << app::usage(true)
+                << "Runs the game in a window (540x960 unless --screen says otherwise). Mouse: finger 0;\n"
+                   "Ctrl+click leaves that finger down (click its marker or right-click to lift it).\n"
+                   "Escape/Backspace: back. Alt+Enter or F11: fullscreen. --run drives the window with a\n"
+                   "scenario script, then goes on (or quits with --quit-after); --screenshot writes the\n"
+                   "last frame as PNG and quits; --record writes your touches as a scenario script.\n";
+            return 0;
+        }
+        if (!opt.script.empty()) {
+            std::ifstream in(opt.script);
+            if (!in) throw std::invalid_argument("cannot read script " + opt.script);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            scriptText = ss.str();
+            // Options written in the script come first; the command line wins.
+            auto inScript = scenarioOptions(scriptText);
+            if (!inScript.empty()) {
+                std::vector<std::string> merged;
+                for (std::size_t i = 0; i < inScript.size(); ++i) {
+                    // Runner-only options of the script do not apply to a window.
+                    const std::string& k = inScript[i];
+                    if (k == "--frames" || k == "--seconds" || k == "--dt" || k == "--trace") {
+                        ++i;
+                        continue;
+                    }
+                    if (k == "--reverse-order" || k == "--autoplay") continue;
+                    merged.push_back(k);
+                }
+                merged.insert(merged.end(), args.begin(), args.end());
+                args = merged;
+                opt = app::parseOptions(args, true);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "voltikon: " << e.what() << "\n" << app::usage(true);
+        return 2;
+    }
+    const bool langGiven = std::find(args.begin(), args.end(), "--lang") != args.end();
+    if (!opt.screenGiven) opt.width = 540, opt.height = 960;
+    const bool stats = std::getenv("VOLTIKON_STATS") != nullptr;
+
+    desktop::SdlBackend backend;
+    std::string error;
+    desktop::WindowConfig wc;
+    wc.width = opt.width;
+    wc.height = opt.height;
+    if (!backend.open(wc, error)) {
+        std::cerr << "voltikon: " << error << "\n";
+        return 4;
+    }
+    if (!langGiven) opt.lang = backend.systemLanguage();
+    if (opt.dataDir.empty()) opt.dataDir = backend.prefPath();
+
+    try {
+        app::Host host(opt);
+        Engine& engine = *host.engine;
+        backend.connect(engine);
+        backend.setMeasure(stats);
+        // For measuring: the full cost of a frame whose 3D picture changes every time.
+        backend.renderer().setAlwaysRedraw(std::getenv("VOLTIKON_REDRAW") != nullptr);
+        // A screenshot run draws as fast as it can; a watched run keeps to the display's pace.
+        backend.setPaced(opt.screenshot.empty());
+        host.boot(opt.scene);
+
+        std::ofstream recordFile;
+        std::unique_ptr<desktop::TouchRecorder> recorder;
+        if (!opt.record.empty()) {
+            recordFile.open(opt.record);
+            if (!recordFile) throw std::runtime_error("cannot write " + opt.record);
+            recorder = std::make_unique<desktop::TouchRecorder>(recordFile);
+            backend.lockSize(true);
+            recorder->begin(recordingOptions(opt, engine.screen().width, engine.screen().height),
+                            scriptText.empty() ? std::string() : scriptBody(scriptText));
+        }
+
+        int status = 0;
+        double firstFrameMs = -1;
+        auto presentNow = [&] {
+            backend.present(engine);
+            if (firstFrameMs < 0) firstFrameMs = msSinceStart();
+        };
+        presentNow();
+
+        // Frames run by a script (or by a screenshot without one) are drawn as they run.
+        bool drawEachFrame = false;
+        desktop::NullSink handsOff;
+        engine.addFrameHook([&](Engine& e) {
+            if (!drawEachFrame) return;
+            if (!backend.pollEvents(e)) throw WindowClosed{};
+            backend.present(e);
+        });
+        Driver driver(engine);
+        bool closed = false;
+        try {
+            drawEachFrame = true;
+            backend.setSink(&handsOff);
+            if (!scriptText.empty()) {
+                ScenarioResult r = runScenario(driver, scriptText, opt.script);
+                for (auto& f : r.failures)
+                    std::cerr << f << "\n";
+                std::cout << opt.script << ": " << r.commands << " commands, " << r.expects
+                          << " expects: " << (r.ok ? "ok" : "FAILED") << "\n";
+                status = r.ok ? 0 : 1;
+            } else if (!opt.screenshot.empty())
+                driver.frames(kScreenshotFramesWithoutScript);
+        } catch (const WindowClosed&) {
+            closed = true;
+        }
+        drawEachFrame = false;
+        backend.setSink(recorder.get());
+
+        if (!closed && !opt.screenshot.empty()) {
+            backend.captureNextFrame(opt.screenshot);
+            backend.present(engine);
+            if (!backend.screenshotWritten()) {
+                std::cerr << "voltikon: cannot write " << opt.screenshot << "\n";
+                status = 3;
+            }
+        }
+        const bool interactive = !closed && opt.screenshot.empty() && !(opt.quitAfter && !scriptText.empty());
+
+        if (interactive) {
+            const double dt = engine.fixedDeltaTime();
+            double last = backend.seconds();
+            double owed = 0;
+            while (!engine.os().quitRequested) {
+                if (!backend.pollEvents(engine)) break;
+                double now = backend.seconds();
+                if (backend.suspended()) {
+                    // The game's clock stands still in the background, as a phone pauses an app.
+                    last = now;
+                    owed = 0;
+                    backend.waitForEvents(100);
+                    continue;
+                }
+                owed += now - last;
+                last = now;
+                int steps = 0;
+                while (owed >= dt && steps < kMaxStepsPerFrame) {
+                    if (recorder) recorder->beforeFrame(engine.inputFeed());
+                    engine.frame();
+                    owed -= dt;
+                    ++steps;
+                }
+                // After a stall the game slows down instead of skipping its logic.
+                if (steps == kMaxStepsPerFrame && owed > dt) owed = 0;
+                backend.present(engine);
+            }
+        }
+        if (recorder) recorder->finish();
+        if (stats) printStats(backend, firstFrameMs);
+        return status;
+    } catch (const ContentError& e) {
+        std::cerr << "voltikon: content error: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "voltikon: " << e.what() << "\n";
+        return 3;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Draws the engine's scene with OpenGL ES 3.0: GLSL ES 3.00 shaders and nothing a WebGL2 context lacks, so
+// the browser build can use this file unchanged. No SDL here; the window and context belong to the caller.
+//
+// What it draws, in order: the camera's background, the meshes of the live renderers (per-pixel lighting from
+// a fixed soft studio light plus the nearest scene lights, emission on top), 3D text meshes, see-through
+// meshes back to front, a glow around every live light, then the widget canvases by sort order, and last the
+// markers of fingers held down for a mouse player.
+//
+// Steady state allocates nothing: meshes are built once per distinct part shape, glyphs are rasterised once
+// into the atlas, textures once per picture, and the per-frame lists keep their capacity.
+#include "voltikon/platform/Math.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace voltikon {
+class Engine;
+}
+
+namespace voltikon::gfx {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    std::size_t meshes = 0;   // cached meshes
+    std::size_t textures = 0; // cached picture textures
+    std::size_t glyphs = 0;   // glyphs in the atlas
+    bool redrawn3d = false;   // the 3D picture changed in this frame (else its kept copy was shown)
+};
+
+class GlRenderer {
+  public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and makes the fixed resources; needs a current OpenGL ES 3 (or WebGL2) context.
+    // False with a reason when the context cannot serve.
+    bool init(std::string& error);
+    // Draws one frame into the current framebuffer of width x height pixels. markers are screen positions
+    // (pixels, origin bottom-left) of fingers held down without a button.
+    void render(Engine& engine, int width, int height, const std::vector<Vec2>& markers);
+    // The framebuffer's pixels, RGBA, bottom row first (as GL reads them).
+    void readPixels(int width, int height, std::vector<std::uint8_t>& rgba);
+    const RenderStats& stats() const;
+    // Draws the 3D picture every frame even when nothing in it changed (to measure the full cost).
+    void setAlwaysRedraw(bool always);
+    // Frees every GL object; call while the context is still current.
+    void release();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace voltikon::gfx

@@ -1,0 +1,26 @@
+#pragma once
+// Triangle meshes of the model primitives, built on the CPU once per distinct part shape. Pure data: no GL,
+// so the same builder serves the browser build and the tests.
+#include "voltikon/platform/Render.h"
+#include <cstdint>
+#include <vector>
+
+namespace voltikon::gfx {
+
+struct MeshVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+// The part's solid at its real size, centred on the part origin, in the part's own axes. Boxes and the rims
+// of cylinders get a small rounded edge that catches the light; the rounding is sized from the real extents,
+// which is why meshes are built per size instead of scaled from a unit shape.
+MeshData buildPrimitive(Primitive primitive, const Vec3& size, int segments);
+
+} // namespace voltikon::gfx

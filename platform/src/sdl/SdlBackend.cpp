@@ -1,0 +1,351 @@
+#include "sdl/SdlBackend.h"
+#include "sdl/Png.h"
+#include "voltikon/platform/Engine.h"
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iostream>
+#include <time.h>
+
+namespace voltikon::desktop {
+
+namespace {
+// CPU time of every thread of the process: with a software renderer it is the drawing work itself, which a
+// busy machine does not inflate the way it does wall-clock time.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+constexpr int kRingSeconds = 1;
+constexpr std::size_t kRingFloats = std::size_t(kAudioSampleRate) * 2 * kRingSeconds;
+// Beyond this much queued sound (the game ran ahead of real time) the oldest is dropped, to keep the
+// sound with the picture.
+constexpr std::size_t kMaxQueuedFloats = std::size_t(kAudioSampleRate) * 2 * 15 / 100;
+constexpr std::size_t kKeptFloats = std::size_t(kAudioSampleRate) * 2 * 6 / 100;
+} // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+    if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+    if (context_) {
+        renderer_.release();
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlUp_) SDL_Quit();
+}
+
+bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
+    // Touch gives fingers; it must not also move the mouse, or every touch would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("SDL cannot start its video: ") + SDL_GetError();
+        return false;
+    }
+    sdlUp_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    headless_ = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    window_ =
+        SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
+                         cfg.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        return false;
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+        error = std::string("the context is not OpenGL ES 3 (") + (version ? version : "none") + ")";
+        return false;
+    }
+    vsync_ = !headless_ && SDL_GL_SetSwapInterval(1) == 0;
+    if (!renderer_.init(error)) return false;
+    SDL_GetWindowSize(window_, &winW_, &winH_);
+    SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = kAudioSampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 512;
+        want.callback = &SdlBackend::audioCallback;
+        want.userdata = this;
+        ring_.assign(kRingFloats, 0.0f);
+        audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audioDevice_) std::cerr << "voltikon: no sound (" << SDL_GetError() << ")\n";
+    } else
+        std::cerr << "voltikon: no sound (" << SDL_GetError() << ")\n";
+    lastPresent_ = seconds();
+    return true;
+}
+
+std::string SdlBackend::rendererName() const {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string(r ? r : "?") + " / " + (v ? v : "?");
+}
+
+void SdlBackend::connect(Engine& engine) {
+    feedSink_ = std::make_unique<FeedSink>(engine.inputFeed());
+    if (!sink_) sink_ = feedSink_.get();
+    fingers_.setSink(sink_);
+    updateSize(engine);
+    const bool headless = headless_;
+    engine.os().urlOpener = [headless](const std::string& url) {
+        // Without a display there is nobody to show a browser to; the link is still recorded by the engine.
+        if (headless) {
+            std::cerr << "voltikon: link not opened without a display: " << url << "\n";
+            return;
+        }
+        if (SDL_OpenURL(url.c_str()) != 0)
+            std::cerr << "voltikon: cannot open " << url << ": " << SDL_GetError() << "\n";
+    };
+    if (audioDevice_) {
+        engine.mixer().setOutputEnabled(true);
+        SDL_PauseAudioDevice(audioDevice_, 0);
+    }
+}
+
+void SdlBackend::setSink(FingerSink* sink) {
+    sink_ = sink ? sink : feedSink_.get();
+    fingers_.setSink(sink_);
+}
+
+void SdlBackend::lockSize(bool lock) {
+    sizeLocked_ = lock;
+    if (window_) SDL_SetWindowResizable(window_, lock ? SDL_FALSE : SDL_TRUE);
+}
+
+void SdlBackend::updateSize(Engine& engine) {
+    SDL_GetWindowSize(window_, &winW_, &winH_);
+    SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+    if (!sizeLocked_ && drawW_ > 0 && drawH_ > 0 &&
+        (engine.screen().width != drawW_ || engine.screen().height != drawH_))
+        engine.screen().setSize(drawW_, drawH_);
+    const Screen& s = engine.screen();
+    fingers_.setMarkerRadius(1.3f * std::max(10.0f, 0.028f * float(std::min(s.width, s.height))));
+}
+
+Vec2 SdlBackend::toScreen(int x, int y) const {
+    float sx = winW_ > 0 ? float(drawW_) / float(winW_) : 1.0f;
+    float sy = winH_ > 0 ? float(drawH_) / float(winH_) : 1.0f;
+    // Window points, top-left origin, to pixels from the bottom-left, at the pixel's centre.
+    return {(float(x) + 0.5f) * sx, (float(winH_ - y) - 0.5f) * sy};
+}
+
+double SdlBackend::seconds() {
+    static const double freq = double(SDL_GetPerformanceFrequency());
+    return double(SDL_GetPerformanceCounter()) / freq;
+}
+
+void SdlBackend::waitForEvents(int timeoutMs) {
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+bool SdlBackend::pollEvents(Engine& engine) {
+    SDL_Event e;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            keepGoing = false;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background_ = true;
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                updateSize(engine);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimised_ = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+                minimised_ = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                fingers_.focusLost();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)
+                sink_->backKey();
+            else if (k == SDLK_F11 ||
+                     ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                if (!sizeLocked_) {
+                    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    updateSize(engine);
+                }
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                fingers_.mouseDown(toScreen(e.button.x, e.button.y), (SDL_GetModState() & KMOD_CTRL) != 0);
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                fingers_.releaseHeld();
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            fingers_.mouseMove(toScreen(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT) fingers_.mouseUp(toScreen(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Normalised to the window, top-left origin.
+            Vec2 p{e.tfinger.x * float(drawW_), (1.0f - e.tfinger.y) * float(drawH_)};
+            std::int64_t id = std::int64_t(e.tfinger.fingerId) ^ (std::int64_t(e.tfinger.touchId) << 32);
+            if (e.type == SDL_FINGERDOWN)
+                fingers_.touchDown(id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                fingers_.touchMove(id, p);
+            else
+                fingers_.touchUp(id);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    bool was = suspended_;
+    suspended_ = minimised_ || background_;
+    if (audioDevice_ && was != suspended_) SDL_PauseAudioDevice(audioDevice_, suspended_ ? 1 : 0);
+    return keepGoing;
+}
+
+void SdlBackend::present(Engine& engine) {
+    if (!window_) return;
+    double t0 = seconds(), c0 = measure_ ? cpuSeconds() : 0.0;
+    const Screen& s = engine.screen();
+    renderer_.render(engine, s.width, s.height, fingers_.markers());
+    if (!capturePath_.empty()) {
+        renderer_.readPixels(s.width, s.height, pixels_);
+        screenshotOk_ = writePngBottomUp(capturePath_, s.width, s.height, pixels_);
+        capturePath_.clear();
+    }
+    if (measure_) glFinish();
+    SDL_GL_SwapWindow(window_);
+    double t1 = seconds();
+    times_.renderMs[std::size_t(times_.frames) % times_.renderMs.size()] = float((t1 - t0) * 1000.0);
+    if (measure_)
+        times_.cpuMs[std::size_t(times_.frames) % times_.cpuMs.size()] = float((cpuSeconds() - c0) * 1000.0);
+    if (times_.frames == 0) times_.firstPresentAt = t1;
+    ++times_.frames;
+    pumpAudio(engine);
+    if (paced_ && !vsync_) {
+        double due = lastPresent_ + 1.0 / 60.0;
+        double now = seconds();
+        if (now < due) SDL_Delay(Uint32((due - now) * 1000.0));
+        lastPresent_ = std::max(due, seconds() - 0.25);
+    } else
+        lastPresent_ = seconds();
+}
+
+void SdlBackend::pumpAudio(Engine& engine) {
+    AudioMixer& mixer = engine.mixer();
+    if (!audioDevice_) return;
+    const std::size_t chunk = scratch_.size() / 2;
+    for (;;) {
+        std::size_t frames = mixer.drainOutput(scratch_.data(), chunk);
+        if (frames == 0) break;
+        SDL_LockAudioDevice(audioDevice_);
+        const std::size_t n = frames * 2;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ringFill_ == ring_.size()) { // full: the oldest sample goes
+                ringRead_ = (ringRead_ + 1) % ring_.size();
+                --ringFill_;
+            }
+            ring_[(ringRead_ + ringFill_) % ring_.size()] = scratch_[i];
+            ++ringFill_;
+        }
+        if (ringFill_ > kMaxQueuedFloats) {
+            std::size_t drop = (ringFill_ - kKeptFloats) & ~std::size_t(1);
+            ringRead_ = (ringRead_ + drop) % ring_.size();
+            ringFill_ -= drop;
+        }
+        SDL_UnlockAudioDevice(audioDevice_);
+        if (frames < chunk) break;
+    }
+}
+
+void SdlBackend::audioCallback(void* userdata, std::uint8_t* stream, int len) {
+    auto* self = static_cast<SdlBackend*>(userdata);
+    auto* out = reinterpret_cast<float*>(stream);
+    const std::size_t want = std::size_t(len) / sizeof(float);
+    const std::size_t n = std::min(want, self->ringFill_);
+    const std::size_t size = self->ring_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = self->ring_[(self->ringRead_ + i) % size];
+    self->ringRead_ = (self->ringRead_ + n) % size;
+    self->ringFill_ -= n;
+    std::fill(out + n, out + want, 0.0f); // ran dry: silence rather than noise
+}
+
+std::string SdlBackend::systemLanguage() const {
+    std::string lang = "en";
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language && std::strlen(locales[0].language) >= 2) {
+            lang.assign(locales[0].language, 2);
+            for (char& c : lang)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        SDL_free(locales);
+    }
+    return lang;
+}
+
+std::string SdlBackend::prefPath() const {
+    char* p = SDL_GetPrefPath("", "voltikon");
+    if (!p) return {};
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
+} // namespace voltikon::desktop

@@ -1,0 +1,111 @@
+#pragma once
+// The desktop device: an SDL2 window with an OpenGL ES 3.0 context, SDL audio, mouse, touch and keys, and the
+// system services the game asks for (language, data folder, links).
+#include "sdl/Fingers.h"
+#include "sdl/GlRenderer.h"
+#include "voltikon/platform/Backend.h"
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace voltikon::desktop {
+
+struct WindowConfig {
+    int width = 540;
+    int height = 960;
+    std::string title = "Voltikon";
+};
+
+struct FrameTimes {
+    double firstPresentAt = -1; // seconds() when the first frame was on screen
+    int frames = 0;
+    std::array<float, 4096> renderMs{}; // render + swap of each frame (ring), wall clock
+    std::array<float, 4096> cpuMs{};    // the same span in CPU time of all the process's threads
+};
+
+class SdlBackend final : public Backend {
+  public:
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window, its GL ES 3 context and the renderer, and tries the audio device (the game runs
+    // silent without one). False with the reason when there is no usable GL ES 3 context.
+    bool open(const WindowConfig& cfg, std::string& error);
+    // Screen size, links and audio output of the engine follow this window from now on.
+    void connect(Engine& engine);
+
+    bool pollEvents(Engine& engine) override;
+    void present(Engine& engine) override;
+    double seconds() override;
+    bool suspended() override { return suspended_; }
+    // Sleeps until an event comes (at most the timeout) while nothing needs drawing.
+    void waitForEvents(int timeoutMs);
+
+    // The system's preferred language as a two-letter code ("en" when it says nothing).
+    std::string systemLanguage() const;
+    // SDL's per-user folder for the app ("" when SDL has none).
+    std::string prefPath() const;
+    // True for drivers without a screen (offscreen, dummy): nobody is there to see a browser open.
+    bool headless() const { return headless_; }
+
+    PointerFingers& fingers() { return fingers_; }
+    // Where input goes; nullptr: straight into the engine's feed.
+    void setSink(FingerSink* sink);
+    // Keeps the engine's screen at its size (a recording must replay at the size it was made).
+    void lockSize(bool lock);
+    // Paces presenting to 60 frames a second when the display does not (no vsync); off: as fast as it goes.
+    void setPaced(bool paced) { paced_ = paced; }
+    // Writes the next presented frame to a PNG file; see screenshotWritten().
+    void captureNextFrame(const std::string& pngPath) { capturePath_ = pngPath; }
+    bool screenshotWritten() const { return screenshotOk_; }
+    // Waits for the GPU after each frame, so frame times measure the drawing too (software renderers).
+    void setMeasure(bool m) { measure_ = m; }
+    const FrameTimes& frameTimes() const { return times_; }
+    gfx::GlRenderer& renderer() { return renderer_; }
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+    std::string rendererName() const;
+
+  private:
+    void updateSize(Engine& engine);
+    void pumpAudio(Engine& engine);
+    Vec2 toScreen(int x, int y) const;
+    static void audioCallback(void* self, std::uint8_t* stream, int len);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    gfx::GlRenderer renderer_;
+    bool sdlUp_ = false;
+    bool headless_ = false;
+    bool suspended_ = false;
+    bool minimised_ = false, background_ = false;
+    bool paced_ = true;
+    bool vsync_ = false;
+    bool sizeLocked_ = false;
+    bool measure_ = false;
+    int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
+    double lastPresent_ = 0;
+    std::string capturePath_;
+    bool screenshotOk_ = false;
+    std::vector<std::uint8_t> pixels_;
+    FrameTimes times_;
+
+    PointerFingers fingers_;
+    std::unique_ptr<FeedSink> feedSink_;
+    FingerSink* sink_ = nullptr;
+
+    // Audio: the main thread moves mixed samples from the engine's mixer into this ring; the device's
+    // callback takes them out.
+    std::uint32_t audioDevice_ = 0;
+    std::vector<float> ring_;
+    std::size_t ringRead_ = 0, ringFill_ = 0;
+    std::array<float, 4096> scratch_{};
+};
+
+} // namespace voltikon::desktop
