@@ -59,9 +59,17 @@ bool isLevelScene(const std::string& name) {
 }
 
 // What the level frame, the gadgets and the win screen look up in a level scene, some only at the win.
-TEST_P(AllScenes, LevelSceneHoldsTheFrameObjects) {
+std::vector<std::string> levelSceneNames() {
+    std::vector<std::string> names;
+    for (const auto& n : sceneNames())
+        if (isLevelScene(n)) names.push_back(n);
+    return names;
+}
+
+class LevelScenes : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LevelScenes, HoldTheFrameObjects) {
     const std::string& scene = GetParam();
-    if (!isLevelScene(scene)) GTEST_SKIP() << "not a level scene";
     TempDataDir dir;
     Boot boot(dir);
     boot.start();
@@ -79,6 +87,9 @@ TEST_P(AllScenes, LevelSceneHoldsTheFrameObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, AllScenes, ::testing::ValuesIn(sceneNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+INSTANTIATE_TEST_SUITE_P(Content, LevelScenes, ::testing::ValuesIn(levelSceneNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
