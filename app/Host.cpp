@@ -23,6 +23,13 @@ Host::Host(const Options& o) {
     cfg.screenHeight = o.height;
     engine = std::make_unique<Engine>(cfg);
     engine->setReverseOrder(o.reverseOrder);
+    if (o.safeArea) {
+        const auto& a = *o.safeArea;
+        if (a[0] + a[2] > o.width || a[1] + a[3] > o.height)
+            throw std::invalid_argument("--safe-area must lie inside the screen");
+        engine->screen().safeArea =
+            Rect{{float(a[0]), float(a[1])}, {float(a[0] + a[2]), float(a[1] + a[3])}};
+    }
     engine->os().systemLanguage = o.lang;
     if (o.dataDir.empty()) {
         tempDataDir = makeTempDir();

@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options shared by the headless runner and the desktop game.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ struct Options {
     std::optional<float> seconds;
     int width = 1080, height = 1920;
     bool screenGiven = false;
+    // --safe-area X,Y,W,H in pixels (origin bottom-left), as on a screen with a display cut-out; unset: the
+    // whole screen.
+    std::optional<std::array<int, 4>> safeArea;
     float dt = 1.0f / 60.0f;
     std::uint64_t seed = 1;
     std::string dataDir;
