@@ -44,7 +44,7 @@ using AnimationClipRef = std::shared_ptr<const AnimationClip>;
 //  A "Once" clip stops after its last key is applied; isPlaying() is then false.
 class Animation : public Component {
 public:
-    bool playAutomatically = true;
+    bool playAutomatically = false; // the scene turns it on where a clip should start by itself
 
     bool play();
     bool play(std::string_view name);
