@@ -1,0 +1,80 @@
+#pragma once
+// The equaliser fader shared by EQ0301Controller and EQ0302Controller, which differ only in the axis and the
+// length of their travel.
+#include "game/gadgets/Gadget03Common.h"
+
+namespace voltikon::game {
+
+struct EQ03Variant {
+    Vec3 centre; // the fader's local position at 0.5 ...
+    Vec3 travel; // ... plus this times (position - 0.5)
+};
+
+// Fader dragged up and down by a finger, or slid by itself to a target a level script writes into `phase`.
+// Positions run from 0 (bottom) to 1 (top). Its sliding sound (the audio source's clip) plays while it moves
+// and fades out when it stops.
+class EQ03Controller : public Behaviour {
+  public:
+    bool instantChange = false;
+    float phase = 0.5f;
+    float realPhase = 0.5f;
+
+  private:
+    float lastPhase = 0.5f;
+
+  public:
+    float speed = 0.8f;
+    bool canttouchthis = false;
+    bool inuse = false;
+
+  private:
+    InputController* inputController = nullptr;
+    AudioSource* audioSource = nullptr;
+    LevelFinished* finished = nullptr;
+    float sfxVolume = 0.0f;
+    float swipeSensitivity = 0.0f;
+    float prevPhase = 0.5f;
+    bool inMove = false;
+    float tmpPhase = 0.5f;
+
+  public:
+    // Share of the effect volume at which the sliding sound plays.
+    static constexpr float kVolumeFactor = 0.1f;
+    // A resting fader's sound loses half its volume every 1/60 s, whatever the frame rate.
+    static constexpr float kFadeHalfLife = 1.0f / 60.0f;
+    static constexpr float kSilent = 0.01f;
+
+    void start() override;
+    void update() override;
+
+  protected:
+    explicit EQ03Controller(const EQ03Variant& v) : variant(v) {}
+
+    template <class T> static void describeFader(ClassBuilder<T>& c) {
+        using E = EQ03Controller;
+        c.field("instantChange", static_cast<bool T::*>(&E::instantChange))
+            .field("phase", static_cast<float T::*>(&E::phase), voltikon::Traced)
+            .field("realPhase", static_cast<float T::*>(&E::realPhase))
+            .field("lastPhase", static_cast<float T::*>(&E::lastPhase))
+            .field("speed", static_cast<float T::*>(&E::speed))
+            .field("canttouchthis", static_cast<bool T::*>(&E::canttouchthis))
+            .field("inuse", static_cast<bool T::*>(&E::inuse));
+        gadget::referenceField(c, "inputController",
+                               static_cast<InputController * T::*>(&E::inputController));
+        gadget::referenceField(c, "audioSource", static_cast<AudioSource * T::*>(&E::audioSource));
+        gadget::referenceField(c, "finished", static_cast<LevelFinished * T::*>(&E::finished));
+        c.field("sfxVolume", static_cast<float T::*>(&E::sfxVolume))
+            .field("swipeSensitivity", static_cast<float T::*>(&E::swipeSensitivity))
+            .field("prevPhase", static_cast<float T::*>(&E::prevPhase))
+            .field("inMove", static_cast<bool T::*>(&E::inMove))
+            .field("tmpPhase", static_cast<float T::*>(&E::tmpPhase));
+    }
+
+  private:
+    void place(float p);
+    void fadeSound();
+
+    const EQ03Variant& variant;
+};
+
+} // namespace voltikon::game

@@ -1,0 +1,31 @@
+#include "game/gadgets/Gadget03Common.h"
+
+#include <string>
+
+namespace voltikon::game::gadget {
+
+void takeTouchGadget03(Behaviour& self, InputController*& inputController, AudioSource*& audioSource,
+                       LevelFinished*& finished, float& sfxVolume, Animation*& myAnimation) {
+    takeLevelController(self.engine(), inputController, finished);
+    takeSoundFormB(self.gameObject(), audioSource, sfxVolume);
+    myAnimation = &self.gameObject().requireComponent<Animation>();
+}
+
+GameObject& childOf(GameObject& own, std::size_t index, const char* purpose) {
+    if (GameObject* c = own.child(index)) return *c;
+    throw ContentError("'" + own.path() + "' has no child " + std::to_string(index) + " (" + purpose + ")");
+}
+
+Material& materialOf(GameObject& obj, std::size_t index, const char* purpose) {
+    const auto& list = obj.requireComponent<MeshRenderer>().sharedMaterials();
+    if (list.size() <= index || !list[index])
+        throw ContentError("'" + obj.path() + "' has no material " + std::to_string(index) + " (" + purpose +
+                           ")");
+    return *list[index];
+}
+
+MaterialRef ownMaterial(Engine& engine, const char* path) {
+    return std::make_shared<Material>(*engine.resources().material(path));
+}
+
+} // namespace voltikon::game::gadget
