@@ -38,10 +38,24 @@ void registerBuiltinComponents() {
     });
     reg<CanvasGroup>("CanvasGroup", [](ClassBuilder<CanvasGroup>& c) { c.field("alpha", &CanvasGroup::alpha); });
     reg<Text>("Text", [](ClassBuilder<Text>&) {});
-    reg<Image>("Image", [](ClassBuilder<Image>&) {});
+    // The path of the picture shown, for scripts that check it; scenes give it as "sprite".
+    reg<Image>("Image", [](ClassBuilder<Image>& c) {
+        c.property(
+            "picture", FieldKind::String, [](const Image& i) { return Value(i.sprite ? i.sprite->path : ""); },
+            [](Image&, const Value&) { throw std::invalid_argument("read only; scenes set \"sprite\""); });
+    });
     reg<RawImage>("RawImage", [](ClassBuilder<RawImage>&) {});
     reg<Button>("Button", [](ClassBuilder<Button>&) {});
-    reg<Slider>("Slider", [](ClassBuilder<Slider>&) {});
+    // Set as a scene sets it, without notification; a player's move is a touch.
+    reg<Slider>("Slider", [](ClassBuilder<Slider>& c) {
+        c.property(
+            "value", FieldKind::Float, [](const Slider& s) { return Value(s.value()); },
+            [](Slider& s, const Value& v) {
+                float f = 0.0f;
+                detail::fromValue(f, v);
+                s.setValueWithoutNotify(f);
+            });
+    });
     reg<TextMesh>("TextMesh", [](ClassBuilder<TextMesh>&) {});
 }
 

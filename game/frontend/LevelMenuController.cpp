@@ -1,0 +1,98 @@
+#include "game/frontend/LevelMenuController.h"
+
+#include "game/audio/MusicController.h"
+#include "game/audio/SoundController.h"
+#include "game/frontend/FrontendCommon.h"
+#include "game/gadgets/GadgetCommon.h"
+#include "game/gadgets/Knob01Controller.h"
+#include "game/gadgets/Led03Controller.h"
+#include "game/gadgets/Led04Controller.h"
+#include "game/input/InputController.h"
+#include "game/level/LevelFinished.h"
+#include "game/state/GameSaveLoadController.h"
+#include "voltikon/platform/Engine.h"
+
+#include <stdexcept>
+
+namespace voltikon::game {
+
+VOLTIKON_CLASS(LevelMenuController) {
+    LevelMenuController::describe(c);
+}
+
+void LevelMenuController::describe(ClassBuilder<LevelMenuController>& c) {
+    using L = LevelMenuController;
+    gadget::referenceField(c, "knob", &L::knob);
+    gadget::referenceField(c, "led3", &L::led3);
+    gadget::referenceField(c, "led4", &L::led4);
+    gadget::referenceField(c, "audioControl", &L::audioControl);
+    c.field("sfxVolume", &L::sfxVolume);
+    gadget::referenceField(c, "finished", &L::finished);
+    c.field("menuTimer", &L::menuTimer).field("menuTimerTimeOut", &L::menuTimerTimeOut);
+    gadget::referenceField(c, "tap", &L::tap);
+    c.field("idleTimeStart", &L::idleTimeStart);
+    c.property(
+        "maxIdleTime", FieldKind::Float, [](const L&) { return Value(maxIdleTime); },
+        [](L&, const Value&) { throw std::invalid_argument("a constant"); });
+    c.field("prevPhase", &L::prevPhase, voltikon::Traced);
+    gadget::referenceField(c, "SaveLoad", &L::SaveLoad);
+}
+
+void LevelMenuController::start() {
+    Engine& e = engine();
+    SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
+
+    // The menu panel only tips a little, and only forwards and back.
+    InputController& input = gameObject().requireComponent<InputController>();
+    input.camRotXMax = 10.0f;
+    input.camRotYMax = 0.0f;
+
+    audioControl = &e.requireComponent<AudioSource>("SoundController");
+    sfxVolume = e.requireComponent<SoundController>("SoundController").sfxVolume;
+
+    knob = &e.requireComponent<Knob01Controller>("Knob01.001");
+    led3 = &e.requireComponent<Led03Controller>("Led03.001");
+    led4 = &e.requireComponent<Led04Controller>("Led04.001");
+    finished = &gameObject().requireComponent<LevelFinished>();
+
+    e.requireComponent<MusicController>("MusicController").actualSong =
+        e.resources().audioClip("Musics/voltikon_mainmenu");
+
+    tap = &e.require("tap");
+    tap->setActive(false);
+    idleTimeStart = e.time();
+}
+
+void LevelMenuController::update() {
+    Engine& e = engine();
+    const float now = e.time();
+    if (!finished->finished) {
+        if (now > idleTimeStart + maxIdleTime) tap->setActive(true);
+        if (knob->phase != prevPhase) {
+            prevPhase = knob->phase;
+            tap->setActive(false);
+            idleTimeStart = now;
+        }
+        if (knob->phase == 0 && led4->phase) led4->phase = false;
+        if (knob->phase == 1) led4->phase = true;
+        if (knob->phase == 2) {
+            led4->phase = true;
+            led3->phase = true;
+            finished->finished = true;
+            menuTimer = now;
+            frontend::playOnce(*audioControl, "Sounds/Success", sfxVolume);
+            e.requireComponent<MusicController>("MusicController").actualSong =
+                e.resources().audioClip("Musics/voltikon_ingame_01");
+        }
+        return;
+    }
+    if (now > menuTimer + menuTimerTimeOut) {
+        // A player who has never finished the first level has no use for the selector yet.
+        if (SaveLoad->getLevelRecord(0) != -1.0f)
+            e.loadScene("LevelSelector");
+        else
+            e.loadScene(SaveLoad->getLevelName(0));
+    }
+}
+
+} // namespace voltikon::game

@@ -1,0 +1,70 @@
+#pragma once
+#include "voltikon/platform/Audio.h"
+#include "voltikon/platform/Component.h"
+#include "voltikon/platform/Registry.h"
+
+#include <array>
+
+namespace voltikon {
+class GameObject;
+} // namespace voltikon
+
+namespace voltikon::game {
+
+class GameSaveLoadController;
+
+// The level selector: one page of 20 level buttons built from the level table and the best times. Finished
+// levels show their stars and time, the first unfinished one is open, later unfinished ones are locked.
+// Tapping an open level starts it; a locked one only plays the refusal sound.
+class LevelSelectorController : public Behaviour {
+  public:
+    static constexpr int maxLevels = 20;
+    static constexpr int maxPages = 1;
+    // Buttons the scene holds: three pages of maxLevels.
+    static constexpr int buttonSlots = 60;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // Bound to button x of the page.
+    void buttonPress(int x);
+    void BackButton();
+
+    static void describe(ClassBuilder<LevelSelectorController>& c);
+
+  private:
+    template <class E> using PerButton = std::array<E, maxLevels>;
+
+    void pressedLook(int x, bool pressed);
+    void playOnce(const char* soundPath);
+
+    GameSaveLoadController* SaveLoad = nullptr;
+    AudioSource* audioSource = nullptr;
+    float volume = 0.0f;
+    GameObject* xxx = nullptr;
+    GameObject* myCanvas = nullptr;
+    PerButton<GameObject*> buttons{};
+    PerButton<GameObject*> numbers{};
+    PerButton<GameObject*> button_ons{};
+    PerButton<GameObject*> button_offs{};
+    PerButton<GameObject*> buttonContents{};
+    PerButton<GameObject*> locks{};
+    PerButton<GameObject*> times{};
+    PerButton<GameObject*> stars0s{};
+    PerButton<GameObject*> stars1s{};
+    PerButton<GameObject*> stars2s{};
+    PerButton<GameObject*> stars3s{};
+    bool lastUnfinished = false;
+    int levelCounter = 1;
+    float menuPosx = 0.0f;
+    float moveDelta = 0.0f;
+    float buttonPressed = 0.0f;
+    int buttonsRefreshed = -1;
+    float nextMove = 0.0f;
+    float WideTextScale = 0.0f;
+    float cameraCorrection = 1.0f;
+    static constexpr float maxAspect = 0.5622189f;
+};
+
+} // namespace voltikon::game

@@ -1,0 +1,37 @@
+#pragma once
+#include "voltikon/platform/Audio.h"
+#include "voltikon/platform/Component.h"
+#include "voltikon/platform/Registry.h"
+
+namespace voltikon::game {
+
+class Button01Controller;
+class GameSaveLoadController;
+class Led01Controller;
+class Switch01Controller;
+
+// The rate-and-follow prompt between two levels, a small gadget on its "LevelController": three push buttons
+// open the store page of this edition and the studio's two pages, the switch goes on to the next level. The
+// lamp lights for half a second before each choice takes effect.
+class RateFollowController : public Behaviour {
+  public:
+    void start() override;
+    void update() override;
+
+    static void describe(ClassBuilder<RateFollowController>& c);
+
+  private:
+    AudioSource* audioControl = nullptr;
+    GameSaveLoadController* SaveLoad = nullptr;
+    float endwait = 0.5f;
+    Button01Controller* button1 = nullptr;
+    Button01Controller* button2 = nullptr;
+    Button01Controller* button3 = nullptr;
+    Switch01Controller* switch1 = nullptr;
+    Led01Controller* led = nullptr;
+    int something_pressed = -1;
+    bool finished = false;
+    static constexpr float maxAspect = 0.5622189f;
+};
+
+} // namespace voltikon::game
