@@ -39,6 +39,13 @@ TEST_F(EngineWidgetTest, WidgetRectanglesFollowAnchorsPositionsAndSizes) {
     EXPECT_EQ(r.min, Vec2(340, 1260));
     EXPECT_EQ(r.max, Vec2(740, 1460));
     EXPECT_EQ(d->screenPointOf("UI/Volume"), Vec2(540, 1660));
+    // A panel stretched to twice its height stretches what is inside it too.
+    Rect panel = widgetScreenRect(engine->require("UI/Stretched"));
+    EXPECT_EQ(panel.min, Vec2(40, 60));
+    EXPECT_EQ(panel.max, Vec2(240, 260));
+    Rect inside = widgetScreenRect(engine->require("UI/Stretched/Inside"));
+    EXPECT_EQ(inside.min, Vec2(90, 150));
+    EXPECT_EQ(inside.max, Vec2(190, 250));
 }
 
 TEST_F(EngineWidgetTest, ClickOnLiftInsideWithThePressedStateWhileHeld) {

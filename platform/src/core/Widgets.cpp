@@ -23,26 +23,28 @@ const Canvas* canvasOf(const GameObject& obj) {
     return nullptr;
 }
 
-Rect widgetScreenRect(const GameObject& obj, float* unitScale) {
+// Pixels per canvas unit are kept per axis, so a parent scaled unevenly (a panel stretched to (1, 2, 1))
+// stretches its children the same way.
+static Rect widgetRect(const GameObject& obj, Vec2& units) {
     if (auto* c = obj.getComponent<Canvas>()) {
-        if (unitScale) *unitScale = c->scaleFactor();
+        units = Vec2(c->scaleFactor());
         return c->screenRect();
     }
-    float u = 1.0f;
+    Vec2 u(1.0f);
     Rect parent;
-    if (obj.parent()) parent = widgetScreenRect(*obj.parent(), &u);
+    if (obj.parent()) parent = widgetRect(*obj.parent(), u);
     else {
         const Screen& s = obj.engine().screen();
         parent = Rect{{0.0f, 0.0f}, {float(s.width), float(s.height)}};
     }
     Vec2 scale(obj.localScale().x, obj.localScale().y);
     Vec2 offset = Vec2(obj.localPosition()) * u;
+    units = u * scale;
     auto* rt = obj.getComponent<RectTransform>();
     if (!rt) {
         // A plain object in a widget tree: moves and scales its children, no size of its own.
         Vec2 c = parent.center() + offset;
         Vec2 half = parent.size() * 0.5f * scale;
-        if (unitScale) *unitScale = u * scale.x;
         return Rect{c - half, c + half};
     }
     Vec2 aMin = parent.min + rt->anchorMin * parent.size();
@@ -51,8 +53,13 @@ Rect widgetScreenRect(const GameObject& obj, float* unitScale) {
     Vec2 ref = aMin + (aMax - aMin) * rt->pivot;
     Vec2 pivotPos = ref + offset;
     Vec2 scaled = size * scale;
-    Rect r{pivotPos - rt->pivot * scaled, pivotPos - rt->pivot * scaled + scaled};
-    if (unitScale) *unitScale = u * scale.x;
+    return Rect{pivotPos - rt->pivot * scaled, pivotPos - rt->pivot * scaled + scaled};
+}
+
+Rect widgetScreenRect(const GameObject& obj, float* unitScale) {
+    Vec2 units(1.0f);
+    Rect r = widgetRect(obj, units);
+    if (unitScale) *unitScale = units.x;
     return r;
 }
 

@@ -160,7 +160,8 @@ public:
     void process(class Engine& engine, const std::vector<Touch>& touches);
 };
 
-// Screen rectangle of a widget object in pixels; unitScale receives pixels per canvas unit for its children.
+// Screen rectangle of a widget object in pixels; unitScale receives pixels per canvas unit (horizontally) for its
+// children.
 Rect widgetScreenRect(const GameObject& obj, float* unitScale = nullptr);
 // The canvas a widget object belongs to (nullptr when it is not under one).
 const Canvas* canvasOf(const GameObject& obj);
