@@ -40,17 +40,10 @@ uniform vec3 uFillColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uUp;
-uniform float uSpecK;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vAmbient;
-out vec3 vSpec;
-float highlight(float x) {
-    float t = clamp(1.0 - uSpecK * (1.0 - x), 0.0, 1.0);
-    t *= t;
-    return t * t;
-}
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
@@ -60,7 +53,6 @@ void main() {
     float nk = dot(n, uKeyDir);
     vAmbient = mix(uGround, uSky, dot(n, uUp) * 0.5 + 0.5) + uKeyColor * max((nk + 0.35) * (1.0 / 1.35), 0.0) +
                uFillColor * max(dot(n, uFillDir), 0.0);
-    vSpec = uKeyColor * (highlight(dot(n, uKeyHalf)) * step(0.0, nk));
     gl_Position = uViewProj * w;
 }
 )";
@@ -71,12 +63,14 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vAmbient;
-in vec3 vSpec;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSpecK;
 uniform float uSpecAmount;
 uniform vec3 uViewDir;
+uniform vec3 uKeyHalf;
+uniform vec3 uKeyColor;
+uniform vec2 uInvScreen;
 uniform int uLightCount;
 uniform vec4 uLightPos[4];
 uniform vec3 uLightColor[4];
@@ -107,10 +101,13 @@ void main() {
     vec4 t = texture(uTex, vUv);
     base *= vec4(t.rgb * t.rgb, t.a);
 #endif
-    vec3 light = vAmbient;
-    vec3 spec = vSpec;
+    vec3 n = normalize(vNormal);
+    // The studio light falls off towards the screen's edges like a soft spotlight on the machine.
+    vec2 q = (gl_FragCoord.xy * uInvScreen - vec2(0.5, 0.52)) * vec2(1.7, 1.4);
+    float spot = 1.05 - 0.5 * min(dot(q, q), 1.0);
+    vec3 light = vAmbient * spot;
+    vec3 spec = uKeyColor * (highlight(dot(n, uKeyHalf)) * spot);
     if (uLightCount > 0) {
-        vec3 n = normalize(vNormal);
         // Spelled out with constant indices: a software renderer reads a uniform array indexed by a loop
         // counter lane by lane.
         pointLight(uLightPos[0], uLightColor[0], n, light, spec);
@@ -241,7 +238,9 @@ void main() {
     vec2 p = vec2(vPos.x * uAspect, vPos.y + 0.15);
     float r2 = dot(p, p);
     vec3 c = uBack * (1.3 - 0.55 * r2) + vec3(0.012);
-    fragColor = vec4(c, 1.0);
+    // A little noise hides the steps of a dark gradient in 8 bits.
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    fragColor = vec4(c + (noise - 0.5) / 255.0, 1.0);
 }
 )";
 
@@ -366,6 +365,7 @@ struct UiBatch {
 // Fixed studio light, in the camera's frame so a machine turned by the orbit catches it as it turns.
 struct Rig {
     Vec3 keyDir, fillDir, up, viewDir; // viewDir: towards the camera
+    int width, height;
 };
 
 } // namespace
@@ -376,7 +376,7 @@ struct GlRenderer::Impl {
     struct LitProgram {
         GLuint prog = 0;
         GLint model, viewProj, normalMat, color, emission, specK, specAmount, viewDir, keyDir, keyHalf,
-            keyColor, fillDir, fillColor, sky, ground, up, lightCount, lightPos, lightColor, tex;
+            keyColor, invScreen, fillDir, fillColor, sky, ground, up, lightCount, lightPos, lightColor, tex;
     } lit[2];
     GLuint uiProg = 0, textProg = 0, glowProg = 0, backProg = 0;
     GLint uiScreen = -1, uiTex = -1, uiAtlas = -1;
@@ -458,6 +458,7 @@ bool GlRenderer::Impl::init(std::string& error) {
         L.viewDir = u(L.prog, "uViewDir");
         L.keyDir = u(L.prog, "uKeyDir");
         L.keyHalf = u(L.prog, "uKeyHalf");
+        L.invScreen = u(L.prog, "uInvScreen");
         L.keyColor = u(L.prog, "uKeyColor");
         L.fillDir = u(L.prog, "uFillDir");
         L.fillColor = u(L.prog, "uFillColor");
@@ -802,6 +803,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
 
 void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig) {
     if (items.empty()) return;
+    const Vec2 invScreen(1.0f / float(std::max(rig.width, 1)), 1.0f / float(std::max(rig.height, 1)));
     const Vec3 keyHalf = glm::normalize(rig.keyDir + rig.viewDir);
     for (const LitProgram& L : lit) {
         glUseProgram(L.prog);
@@ -809,11 +811,12 @@ void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4
         glUniform3fv(L.viewDir, 1, glm::value_ptr(rig.viewDir));
         glUniform3fv(L.keyDir, 1, glm::value_ptr(rig.keyDir));
         glUniform3fv(L.keyHalf, 1, glm::value_ptr(keyHalf));
-        glUniform3f(L.keyColor, 0.78f, 0.74f, 0.68f);
+        glUniform2fv(L.invScreen, 1, glm::value_ptr(invScreen));
+        glUniform3f(L.keyColor, 0.66f, 0.63f, 0.58f);
         glUniform3fv(L.fillDir, 1, glm::value_ptr(rig.fillDir));
-        glUniform3f(L.fillColor, 0.10f, 0.13f, 0.18f);
-        glUniform3f(L.sky, 0.30f, 0.32f, 0.36f);
-        glUniform3f(L.ground, 0.10f, 0.09f, 0.085f);
+        glUniform3f(L.fillColor, 0.07f, 0.09f, 0.13f);
+        glUniform3f(L.sky, 0.22f, 0.235f, 0.27f);
+        glUniform3f(L.ground, 0.06f, 0.055f, 0.05f);
         glUniform3fv(L.up, 1, glm::value_ptr(rig.up));
         if (L.tex >= 0) glUniform1i(L.tex, 0);
     }
@@ -1293,6 +1296,8 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         rig.fillDir = glm::normalize(0.7f * right - 0.2f * up + 0.5f * toCam);
         rig.up = up;
         rig.viewDir = toCam;
+        rig.width = w;
+        rig.height = h;
         collectMeshes(*cam, view);
         buildTextMeshes(*cam, view, h);
     }

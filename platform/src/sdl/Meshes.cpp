@@ -126,9 +126,11 @@ void buildSphere(MeshData& m, const Vec3& size, int segments) {
     std::vector<ProfilePoint> p;
     for (int k = 0; k <= rings; ++k) {
         float a = -kPi / 2 + kPi * float(k) / float(rings);
-        float nr = Ry * std::cos(a), ny = R * std::sin(a);
+        // The poles exactly on the axis, so their triangles close instead of folding over.
+        float c = (k == 0 || k == rings) ? 0.0f : std::cos(a);
+        float nr = Ry * c, ny = R * std::sin(a);
         float l = std::max(std::sqrt(nr * nr + ny * ny), 1e-9f);
-        p.push_back({R * std::cos(a), Ry * std::sin(a), nr / l, ny / l});
+        p.push_back({R * c, Ry * std::sin(a), nr / l, ny / l});
     }
     lathe(m, p, segments, size.x > 0 ? size.z / size.x : 1.0f);
 }

@@ -109,8 +109,9 @@ std::string SdlBackend::rendererName() const {
 }
 
 void SdlBackend::connect(Engine& engine) {
+    const bool toFeed = !sink_ || sink_ == feedSink_.get();
     feedSink_ = std::make_unique<FeedSink>(engine.inputFeed());
-    if (!sink_) sink_ = feedSink_.get();
+    if (toFeed) sink_ = feedSink_.get();
     fingers_.setSink(sink_);
     updateSize(engine);
     const bool headless = headless_;

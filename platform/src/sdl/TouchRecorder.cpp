@@ -140,6 +140,8 @@ void TouchRecorder::beforeFrame(InputFeed& feed) {
             break;
         }
     }
+    // A move runs its frame; otherwise this frame runs with the next "frames".
+    idle_ = moved >= 0 ? 0 : 1;
     if (moved >= 0) {
         Vec2 start = feed.position(moved);
         std::string dx = pixelText(target.x - start.x), dy = pixelText(target.y - start.y);

@@ -1,0 +1,267 @@
+// What the window shows: every scene draws something, lamps light up where they stand, the win screen comes
+// up, widgets react, hidden things vanish, and a steady frame allocates nothing. Pictures of every frame
+// checked here are left in the build folder (desktop-shots/).
+#include "DesktopKit.h"
+#include "sdl/Png.h"
+#include "voltikon/platform/Scenario.h"
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace voltikon;
+using namespace voltikon::dkit;
+
+namespace {
+
+class Render : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        if (!window(&why)) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
+    }
+};
+
+Vec2 onScreen(Engine& e, const GameObject& o) {
+    Camera* cam = e.mainCamera();
+    return cam ? Vec2(cam->worldToScreenPoint(o.worldPosition())) : Vec2(-1.0f);
+}
+
+void visit(GameObject& o, const std::function<void(GameObject&)>& f) {
+    f(o);
+    for (GameObject* c : o.children())
+        visit(*c, f);
+}
+
+bool hasCameraOrCanvas(Engine& e) {
+    bool any = e.mainCamera() != nullptr;
+    for (GameObject* r : e.rootObjects())
+        visit(*r, [&](GameObject& o) { any = any || o.getComponent<Canvas>(); });
+    return any;
+}
+
+// Lamps of the game: behaviours named Led... with a boolean phase.
+std::vector<std::pair<GameObject*, std::string>> lamps(Engine& e) {
+    std::vector<std::pair<GameObject*, std::string>> out;
+    for (GameObject* r : e.rootObjects())
+        visit(*r, [&](GameObject& o) {
+            for (auto& c : o.components()) {
+                const ComponentInfo& info = c->info();
+                const FieldInfo* phase = info.field("phase");
+                if (info.name.rfind("Led", 0) == 0 && phase && phase->kind == FieldKind::Bool)
+                    out.emplace_back(&o, info.name);
+            }
+        });
+    return out;
+}
+
+} // namespace
+
+TEST_F(Render, TheDemoPanelShowsLitLampsHiddenThingsAndWidgetStates) {
+    Booted b = boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    Driver d(e);
+    d.frames(2);
+    Frame base = draw(e, "demo");
+    ASSERT_EQ(base.width, 540);
+    EXPECT_GT(colourCount(base), 300);
+
+    // A lit lamp (emission and its light) stands out from an unlit one of the same kind.
+    GameObject& unlit = e.require("Led01_1");
+    GameObject& lit = e.require("Led01_2");
+    auto brightness = [&](const Frame& f, Vec2 p) {
+        const std::uint8_t* px = f.at(int(p.x), int(p.y));
+        return int(px[0]) + px[1] + px[2];
+    };
+    EXPECT_GT(brightness(base, onScreen(e, lit)), brightness(base, onScreen(e, unlit)) + 250);
+
+    // Lighting a lamp the way a lamp script does (material and light) changes what shows at its place.
+    unlit.getComponent<MeshRenderer>()->sharedMaterials()[1]->setColor("_EmissionColor",
+                                                                       Vec4(1, 0.3f, 0.2f, 1));
+    unlit.requireChild("Light").requireComponent<Light>().setEnabled(true);
+    d.frames(1);
+    Frame lamp = draw(e, "demo-lamp-lit");
+    EXPECT_GT(regionDifference(base, lamp, onScreen(e, unlit), 8), 40.0);
+
+    // A hidden object is not drawn.
+    lit.setActive(false);
+    d.frames(1);
+    Frame hidden = draw(e, "demo-lamp-hidden");
+    EXPECT_GT(regionDifference(lamp, hidden, onScreen(e, lit), 8), 40.0);
+
+    // A button shows its pressed sprite while a finger holds it, and its own again afterwards.
+    Vec2 back = widgetScreenRect(e.require("inGameGUI/Canvas/BackButton")).center();
+    e.inputFeed().fingerDown(0, back);
+    d.frames(1);
+    Frame pressed = draw(e, "demo-button-pressed");
+    EXPECT_GT(regionDifference(hidden, pressed, back, 20), 8.0);
+    e.inputFeed().fingerUp(0);
+    d.frames(2);
+    Frame released = draw(e);
+    EXPECT_LT(regionDifference(hidden, released, back, 20), 1.0);
+
+    // A canvas group's alpha fades everything under it; the widget's own alpha does too.
+    Vec2 slider = widgetScreenRect(e.require("inGameGUI/Canvas/Fade/Slider")).center();
+    e.require("inGameGUI/Canvas/Fade").requireComponent<CanvasGroup>().alpha = 0.0f;
+    Frame faded = draw(e, "demo-group-faded");
+    EXPECT_GT(regionDifference(released, faded, slider, 10), 20.0);
+    Vec2 seconds = widgetScreenRect(e.require("inGameGUI/Canvas/Seconds")).center();
+    e.require("inGameGUI/Canvas/Seconds").requireComponent<Text>().setAlpha(0.0f);
+    Frame noTimer = draw(e);
+    EXPECT_GT(regionDifference(faded, noTimer, seconds, 30), 10.0);
+    e.require("inGameGUI/Canvas/Seconds").requireComponent<Text>().text = "";
+    EXPECT_LT(regionDifference(noTimer, draw(e), seconds, 30), 0.5);
+}
+
+TEST_F(Render, ASteadyFrameAllocatesNothing) {
+    const bool level =
+        std::filesystem::exists(std::filesystem::path(VOLTIKON_CONTENT_DIR) / "scenes/Level0103.json");
+    Booted b = level ? boot("Level0103") : boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    Driver d(e);
+    auto* w = window();
+    // Warm-up builds the meshes, textures and glyphs; then the frames change (a running timer) but need
+    // nothing new.
+    for (int i = 0; i < 10; ++i) {
+        d.frames(1);
+        draw(e);
+    }
+    long total = 0;
+    for (int i = 0; i < 30; ++i) {
+        d.frames(1);
+        startCountingAllocations();
+        w->renderer().render(e, 540, 960, w->fingers().markers());
+        total += stopCountingAllocations();
+    }
+    EXPECT_EQ(total, 0) << "allocations in 30 frames";
+}
+
+TEST_F(Render, EveryScenePaintsAPicture) {
+    const auto names = Resources(VOLTIKON_CONTENT_DIR).sceneNames();
+    int checked = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Booted b = boot(name);
+        Engine& e = b.engine();
+        if (!hasCameraOrCanvas(e)) {
+            std::printf("scene %s has neither a camera nor a canvas: nothing to draw, not checked\n",
+                        name.c_str());
+            continue;
+        }
+        Driver(e).wait(0.5f);
+        Frame f = draw(e, "scene-" + name);
+        EXPECT_GT(colourCount(f), 24) << "a blank or nearly blank picture";
+        ++checked;
+    }
+    std::printf("%d of %zu scenes drawn and checked\n", checked, names.size());
+}
+
+TEST_F(Render, ALampLitByAScriptChangesThePixelsWhereItIs) {
+    int levels = 0, lit = 0;
+    for (const std::string& name : Resources(VOLTIKON_CONTENT_DIR).sceneNames()) {
+        if (name.rfind("Level", 0) != 0) continue;
+        ++levels;
+        SCOPED_TRACE(name);
+        Booted b = boot(name);
+        Engine& e = b.engine();
+        Driver d(e);
+        d.wait(0.3f);
+        for (auto& [obj, cls] : lamps(e)) {
+            std::string field = obj->path() + "." + cls + ".phase";
+            // Lamps that their level drives by itself (a running light) are left alone: only a lamp that has
+            // been dark for a while is known to look dark.
+            bool driven = false;
+            for (int i = 0; i < 12 && !driven; ++i) {
+                driven = std::get<bool>(d.read(field));
+                d.frames(1);
+            }
+            if (driven) continue;
+            Frame before = draw(e);
+            d.set(field, "true");
+            d.frames(3);
+            // A level may put its lamps back at once; only those that stay lit count.
+            if (!std::get<bool>(d.read(field))) continue;
+            Frame after = draw(e, "lamp-" + name + "-" + obj->name());
+            double change = regionDifference(before, after, onScreen(e, *obj), 6);
+            EXPECT_GT(change, 12.0) << obj->path() << " at " << onScreen(e, *obj).x << ","
+                                    << onScreen(e, *obj).y;
+            if (change <= 12.0)
+                desktop::writePngBottomUp(
+                    (shotsDir() / ("lamp-" + name + "-" + obj->name() + "-before.png")).string(),
+                    before.width, before.height, before.rgba);
+            ++lit;
+            d.set(field, "false");
+            d.frames(3);
+        }
+    }
+    if (levels == 0) GTEST_SKIP() << "no level scenes yet";
+    EXPECT_GT(lit, 0) << "no lamp stayed lit in any level";
+    std::printf("%d lamps lit in %d levels\n", lit, levels);
+}
+
+TEST_F(Render, TheWinScreenOfTheFirstLevelDiffersFromItsPlayScreen) {
+    if (!Resources(VOLTIKON_CONTENT_DIR).sceneExists("Level0101")) GTEST_SKIP() << "no scene Level0101 yet";
+    Booted b = boot("Level0101");
+    Engine& e = b.engine();
+    Driver d(e);
+    ScenarioResult r = runScenario(d,
+                                   "set GameSaveLoadController.GameSaveLoadController.lastPlayed = 0\n"
+                                   "scene Level0101\n"
+                                   "wait 0.5\n",
+                                   "play");
+    ASSERT_TRUE(r.ok) << r.failures[0];
+    Frame play = draw(e, "Level0101-play");
+    r = runScenario(d,
+                    "tap Button01_1\nwaituntil LevelController.LevelFinished.finished == true 1\n"
+                    "waituntil inGameGUI/Canvas3/NextButton shown == true 5\nwait 1\n",
+                    "win");
+    ASSERT_TRUE(r.ok) << r.failures[0];
+    Frame win = draw(e, "Level0101-win");
+    EXPECT_GT(changedShare(play, win), 0.05);
+}
+
+// The program itself, as a player or CI starts it.
+TEST_F(Render, TheProgramRunsAScriptAndWritesTheLastFrame) {
+    const std::filesystem::path dir = shotsDir() / "program";
+    std::filesystem::create_directories(dir);
+    const std::string content = fixtureContent().string();
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* extra;
+        int status;
+        bool png;
+    };
+    const Case cases[] = {
+        {"script and screenshot", "wait 0.2\nexpect scene == Demo\n", "--screenshot", 0, true},
+        {"a failed expectation", "expect scene == Elsewhere\n", "--screenshot", 1, true},
+        {"quit after the script", "frames 3\n", "--quit-after", 0, false},
+        {"a bad script line", "hop 3\n", "--quit-after", 1, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto script = dir / ("case" + std::to_string(i) + ".vsc");
+        const auto png = dir / ("case" + std::to_string(i) + ".png");
+        ++i;
+        std::filesystem::remove(png);
+        std::ofstream(script) << "#! --content " << content << " --scene Demo --screen 270x480\n" << c.script;
+        std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") +
+                          VOLTIKON_DESKTOP_BINARY + "' --run '" + script.string() + "' --data-dir '" +
+                          (dir / "data").string() + "' " + c.extra;
+        if (std::string(c.extra) == "--screenshot") cmd += " '" + png.string() + "'";
+        cmd += " > '" + (dir / "out.txt").string() + "' 2>&1";
+        int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc));
+        EXPECT_EQ(WEXITSTATUS(rc), c.status);
+        EXPECT_EQ(std::filesystem::exists(png), c.png);
+        if (c.png) {
+            // The PNG header holds the window's size.
+            std::ifstream in(png, std::ios::binary);
+            unsigned char h[24] = {};
+            in.read(reinterpret_cast<char*>(h), 24);
+            EXPECT_EQ((h[16] << 24 | h[17] << 16 | h[18] << 8 | h[19]), 270);
+            EXPECT_EQ((h[20] << 24 | h[21] << 16 | h[22] << 8 | h[23]), 480);
+        }
+    }
+}
