@@ -69,7 +69,7 @@ TEST_P(LevelSolve, SolvedOnceRecordSavedNextSceneLoaded) {
 
     // Watch the hand-over frame by frame.
     int solveFrame = -1, winFrame = -1, lastScriptFrame = -1, frameNo = 0;
-    float solveTime = -1.0f, winStart = -1.0f;
+    float solveTime = -1.0f, solveClock = -1.0f, winStart = -1.0f;
     bool winRequestedAgain = false;
     engine.addFrameHook([&](Engine& e) {
         ++frameNo;
@@ -80,6 +80,7 @@ TEST_P(LevelSolve, SolvedOnceRecordSavedNextSceneLoaded) {
         if (solveFrame < 0 && driver.holds("LevelController.LevelFinished.finished == true")) {
             solveFrame = frameNo;
             solveTime = readFloat(driver, "UIScripts.UIScripts.savedTime");
+            solveClock = e.time() - readFloat(driver, "UIScripts.UIScripts.timerStart");
         }
         if (winFrame < 0 && !driver.holds("UIScripts.UIScripts.showWin == 0")) {
             winFrame = frameNo;
@@ -98,6 +99,7 @@ TEST_P(LevelSolve, SolvedOnceRecordSavedNextSceneLoaded) {
 
     ASSERT_GT(solveFrame, 0) << "never solved";
     EXPECT_EQ(winFrame, solveFrame + 1) << "the win screen comes one frame after the solve";
+    EXPECT_EQ(solveTime, solveClock) << "the timer was advanced in the solving frame";
     EXPECT_LE(lastScriptFrame, solveFrame + 1) << "the level script takes no steps after the hand-over";
     EXPECT_FALSE(winRequestedAgain);
     auto loaded = readSaveFile(saveFilePath(dir.path().string()));
