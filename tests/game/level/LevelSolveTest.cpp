@@ -28,6 +28,10 @@ struct SolveCase {
     bool reverseOrder;
 };
 
+void PrintTo(const SolveCase& c, std::ostream* os) {
+    *os << c.script << (c.reverseOrder ? " reversed" : "");
+}
+
 std::vector<SolveCase> cases() {
     std::vector<std::string> scripts;
     for (const auto& e : std::filesystem::directory_iterator(kScripts)) {
