@@ -1,0 +1,77 @@
+#include "game/level/scripts/Level0114Controller.h"
+
+namespace voltikon::game {
+
+namespace {
+constexpr int kLoadToggles = 12; // six blinks from dark
+} // namespace
+
+VOLTIKON_CLASS(Level0114Controller) {
+    Level0114Controller::describe(c);
+}
+
+void Level0114Controller::describe(ClassBuilder<Level0114Controller>& c) {
+    using L = Level0114Controller;
+    describeFrame(c);
+    gadget::referenceField(c, "led1", &L::led1);
+    gadget::referenceField(c, "led2", &L::led2);
+    gadget::referenceField(c, "led3", &L::led3);
+    gadget::referenceField(c, "sled", &L::sled);
+    gadget::referenceField(c, "switch1", &L::switch1);
+    gadget::referenceField(c, "knob", &L::knob);
+    c.field("loading", &L::loading, voltikon::Traced)
+        .field("prevKnobPhase", &L::prevKnobPhase, voltikon::Traced)
+        .field("flashStart", &L::flashStart)
+        .field("flashTime", &L::flashTime);
+}
+
+void Level0114Controller::findGadgets() {
+    led1 = findGadget<Led01Controller>("Led01_1");
+    led2 = findGadget<Led01Controller>("Led01_2");
+    led3 = findGadget<Led01Controller>("Led01_3");
+    sled = findGadget<Led03Controller>("Led03_1");
+    switch1 = findGadget<Switch02Controller>("Switch02_1");
+    knob = findGadget<Knob01Controller>("Knob01_1");
+}
+
+Led01Controller* Level0114Controller::positionLamp() const {
+    switch (knob->phase) {
+    case 0:
+        return led1;
+    case 1:
+        return led2;
+    default:
+        return led3;
+    }
+}
+
+bool Level0114Controller::applyRule() {
+    if (knob->phase != prevKnobPhase) {
+        loading = kLoadToggles;
+        prevKnobPhase = knob->phase;
+    }
+    Led01Controller* lamp = positionLamp();
+    if (switch1->phase) {
+        if (loading == 0) {
+            lamp->phase = true;
+        } else {
+            // Switched on too early: the loading starts over once the switch is off again.
+            loading = kLoadToggles;
+            sled->phase = false;
+        }
+    } else if (!lamp->phase) {
+        // Steady only from the frame after the last toggle, which may leave the lamp dark for that frame.
+        if (loading > 0) {
+            if (now() > flashStart + flashTime) {
+                sled->phase = !sled->phase;
+                --loading;
+                flashStart = now();
+            }
+        } else {
+            sled->phase = true;
+        }
+    }
+    return led1->phase && led2->phase && led3->phase;
+}
+
+} // namespace voltikon::game

@@ -1,0 +1,84 @@
+#include "game/level/scripts/Level0118Controller.h"
+
+namespace voltikon::game {
+
+namespace {
+constexpr int kSequenceDone = 5;
+} // namespace
+
+VOLTIKON_CLASS(Level0118Controller) {
+    Level0118Controller::describe(c);
+}
+
+void Level0118Controller::describe(ClassBuilder<Level0118Controller>& c) {
+    using L = Level0118Controller;
+    describeFrame(c);
+    gadget::referenceField(c, "s1", &L::s1);
+    gadget::referenceField(c, "s2", &L::s2);
+    gadget::referenceField(c, "s3", &L::s3);
+    gadget::referenceField(c, "s4", &L::s4);
+    gadget::referenceField(c, "s5", &L::s5);
+    gadget::referenceField(c, "BigRedButton_case", &L::BigRedButton_case);
+    gadget::referenceField(c, "BigRedButton_button", &L::BigRedButton_button);
+    c.field("openCase", &L::openCase, voltikon::Traced).field("onoffphase", &L::onoffphase, voltikon::Traced);
+}
+
+void Level0118Controller::findGadgets() {
+    s1 = findGadget<Switch01Controller>("s1");
+    s2 = findGadget<Switch01Controller>("s2");
+    s3 = findGadget<Switch01Controller>("s3");
+    s4 = findGadget<Switch01Controller>("s4");
+    s5 = findGadget<Switch01Controller>("s5");
+    BigRedButton_case = &engine().require("BigRedButton_case");
+    BigRedButton_button = findGadget<BigRedButtonController>("BigRedButton_button");
+}
+
+void Level0118Controller::switchSequence() {
+    // Each step names what must hold so far and the switch that comes next; anything else starts over.
+    bool holds = false;
+    Switch01Controller* watched = nullptr;
+    switch (onoffphase) {
+    case 0:
+        holds = !s1->phase && !s2->phase && !s4->phase && !s5->phase;
+        watched = s3;
+        break;
+    case 1:
+        holds = !s2->phase && s3->phase && !s4->phase && !s5->phase;
+        watched = s1;
+        break;
+    case 2:
+        holds = s1->phase && !s2->phase && s3->phase && !s5->phase;
+        watched = s4;
+        break;
+    case 3:
+        holds = s1->phase && s3->phase && s4->phase && !s5->phase;
+        watched = s2;
+        break;
+    default:
+        holds = s1->phase && s2->phase && s3->phase && s4->phase;
+        watched = s5;
+        break;
+    }
+    if (!holds) {
+        onoffphase = 0;
+        for (Switch01Controller* s : {s1, s2, s3, s4, s5})
+            s->phase = false;
+        return;
+    }
+    if (watched->phase) ++onoffphase;
+}
+
+bool Level0118Controller::applyRule() {
+    if (onoffphase != kSequenceDone) {
+        switchSequence();
+    } else if (!openCase) {
+        // A frame after the fifth switch; the switches are not watched any more.
+        openCase = true;
+        BigRedButton_case->requireComponent<Animation>().play("case");
+        BigRedButton_case->requireComponent<BoxCollider>().setEnabled(false);
+    }
+    // The case's collider, not this rule, keeps the button from being pressed before it opens.
+    return BigRedButton_button->phase;
+}
+
+} // namespace voltikon::game

@@ -1,0 +1,35 @@
+#pragma once
+#include "game/gadgets/BigRedButtonController.h"
+#include "game/gadgets/Switch01Controller.h"
+#include "game/level/scripts/LevelScript.h"
+
+namespace voltikon::game {
+
+// Level 0118: five switches must go on in the order 3, 1, 4, 2, 5, each with the others in the right state;
+// any wrong state turns all five off. The fifth opens the case over the big red button, and pressing the big
+// red button solves the level.
+class Level0118Controller : public LevelScript {
+  public:
+    Level0118Controller() : LevelScript(50.0f, 10.0f, 1.8f) {}
+
+    static void describe(ClassBuilder<Level0118Controller>& c);
+
+  private:
+    void findGadgets() override;
+    bool applyRule() override;
+    void switchSequence();
+
+    Switch01Controller* s1 = nullptr;
+    Switch01Controller* s2 = nullptr;
+    Switch01Controller* s3 = nullptr;
+    Switch01Controller* s4 = nullptr;
+    Switch01Controller* s5 = nullptr;
+    // A plain object: its clip opens it, and its collider keeps touches off the button until then.
+    GameObject* BigRedButton_case = nullptr;
+    BigRedButtonController* BigRedButton_button = nullptr;
+
+    bool openCase = false;
+    int onoffphase = 0; // progress of the switch sequence; 5 = done
+};
+
+} // namespace voltikon::game
