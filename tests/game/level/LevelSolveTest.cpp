@@ -59,7 +59,6 @@ TEST_P(LevelSolve, SolvedOnceRecordSavedNextSceneLoaded) {
     const SolveCase& c = GetParam();
     const std::string scene = c.script.substr(0, 9); // "Level0103"
     const std::string script = scene + "Controller";
-    const int slot = std::stoi(scene.substr(5)) - 101;
 
     std::ifstream in(kScripts / c.script);
     std::stringstream text;
@@ -106,6 +105,11 @@ TEST_P(LevelSolve, SolvedOnceRecordSavedNextSceneLoaded) {
     EXPECT_EQ(solveTime, solveClock) << "the timer was advanced in the solving frame";
     EXPECT_LE(lastScriptFrame, solveFrame + 1) << "the level script takes no steps after the hand-over";
     EXPECT_FALSE(winRequestedAgain);
+    // The order of play is not the order of the scene numbers (0116 comes before 0114).
+    int slot = -1;
+    for (int s = 0; s < 60; ++s)
+        if (boot.state().getLevelName(s) == scene) slot = s;
+    ASSERT_GE(slot, 0) << scene << " is not in the level table";
     auto loaded = readSaveFile(saveFilePath(dir.path().string()));
     ASSERT_EQ(loaded.status, LoadStatus::Ok);
     EXPECT_EQ(loaded.data.levelRecord[static_cast<std::size_t>(slot)], solveTime)
