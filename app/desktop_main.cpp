@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
         std::cerr << "voltikon: " << e.what() << "\n" << app::usage(true);
         return 2;
     }
+    double bootedMs = 0;
     const bool langGiven = std::find(args.begin(), args.end(), "--lang") != args.end();
     if (!opt.screenGiven) opt.width = 540, opt.height = 960;
     const bool stats = std::getenv("VOLTIKON_STATS") != nullptr;
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
         std::cerr << "voltikon: " << error << "\n";
         return 4;
     }
+    const double openedMs = msSinceStart();
     if (!langGiven) opt.lang = backend.systemLanguage();
     if (opt.dataDir.empty()) opt.dataDir = backend.prefPath();
 
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
         // A screenshot run draws as fast as it can; a watched run keeps to the display's pace.
         backend.setPaced(opt.screenshot.empty());
         host.boot(opt.scene);
+        bootedMs = msSinceStart();
 
         std::ofstream recordFile;
         std::unique_ptr<desktop::TouchRecorder> recorder;
@@ -164,12 +167,10 @@ int main(int argc, char** argv) {
         }
 
         int status = 0;
-        double firstFrameMs = -1;
-        auto presentNow = [&] {
-            backend.present(engine);
-            if (firstFrameMs < 0) firstFrameMs = msSinceStart();
-        };
-        presentNow();
+        backend.presentBackground(engine);
+        const double firstFrameMs = msSinceStart();
+        backend.present(engine);
+        const double firstFullFrameMs = msSinceStart();
 
         // Frames run by a script (or by a screenshot without one) are drawn as they run.
         bool drawEachFrame = false;
@@ -238,7 +239,12 @@ int main(int argc, char** argv) {
             }
         }
         if (recorder) recorder->finish();
-        if (stats) printStats(backend, firstFrameMs);
+        if (stats) {
+            printStats(backend, firstFrameMs);
+            std::cerr << "  start-up: window and GL context " << openedMs << " ms, game booted " << bootedMs
+                      << " ms, first frame (background) " << firstFrameMs << " ms, first full frame "
+                      << firstFullFrameMs << " ms\n";
+        }
         return status;
     } catch (const ContentError& e) {
         std::cerr << "voltikon: content error: " << e.what() << "\n";

@@ -81,6 +81,9 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
         return false;
     }
     vsync_ = !headless_ && SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode{};
+    if (!headless_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        refreshInterval_ = 1.0 / std::clamp(mode.refresh_rate, 30, 500);
     if (!renderer_.init(error)) return false;
     SDL_GetWindowSize(window_, &winW_, &winH_);
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
@@ -279,13 +282,34 @@ void SdlBackend::present(Engine& engine) {
     if (times_.frames == 0) times_.firstPresentAt = t1;
     ++times_.frames;
     pumpAudio(engine);
+    if (vsync_ && paced_) {
+        // Some servers (Xvfb, remote displays) accept a swap interval and then do not wait. A display that
+        // waits cannot deliver frames much faster than its refresh rate, so that tells them apart.
+        double now = seconds();
+        if (fastFrames_ == 0) vsyncCheckStart_ = now;
+        if (++fastFrames_ == 61) {
+            if (now - vsyncCheckStart_ < 60 * 0.6 * refreshInterval_) vsync_ = false;
+            fastFrames_ = 0;
+        }
+    }
     if (paced_ && !vsync_) {
-        double due = lastPresent_ + 1.0 / 60.0;
+        double due = lastPresent_ + refreshInterval_;
         double now = seconds();
         if (now < due) SDL_Delay(Uint32((due - now) * 1000.0));
         lastPresent_ = std::max(due, seconds() - 0.25);
     } else
         lastPresent_ = seconds();
+}
+
+void SdlBackend::presentBackground(Engine& engine) {
+    if (!window_) return;
+    Camera* cam = engine.mainCamera();
+    Vec4 c = cam ? cam->backgroundColor : Vec4(0.06f, 0.065f, 0.075f, 1.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawW_, drawH_);
+    glClearColor(c.x, c.y, c.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
 }
 
 void SdlBackend::pumpAudio(Engine& engine) {

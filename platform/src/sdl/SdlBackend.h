@@ -42,6 +42,10 @@ class SdlBackend final : public Backend {
 
     bool pollEvents(Engine& engine) override;
     void present(Engine& engine) override;
+    // Shows the scene camera's background colour at once, before the first real frame: a software renderer
+    // compiles each shader on first use, which holds the first real frame back by a good fraction of a
+    // second.
+    void presentBackground(Engine& engine);
     double seconds() override;
     bool suspended() override { return suspended_; }
     // Sleeps until an event comes (at most the timeout) while nothing needs drawing.
@@ -91,6 +95,9 @@ class SdlBackend final : public Backend {
     bool measure_ = false;
     int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
     double lastPresent_ = 0;
+    double refreshInterval_ = 1.0 / 60.0;
+    int fastFrames_ = 0; // frames since vsyncCheckStart_
+    double vsyncCheckStart_ = 0;
     std::string capturePath_;
     bool screenshotOk_ = false;
     std::vector<std::uint8_t> pixels_;
