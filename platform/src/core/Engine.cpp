@@ -32,7 +32,8 @@ std::uint32_t Random::nextU32() {
 float Random::range(float lo, float hi) {
     // 24 random bits over [0, 2^24 - 1] so both bounds can come up.
     float u = static_cast<float>(nextU32() >> 8) / 16777215.0f;
-    return lo + (hi - lo) * u;
+    // Rounding must not carry a draw past either bound.
+    return std::clamp(lo + (hi - lo) * u, std::min(lo, hi), std::max(lo, hi));
 }
 
 int Random::range(int lo, int hi) {
