@@ -202,6 +202,23 @@ TEST(Gallery02Meter, AnInstantSetBeyondTheScaleStopsAtTheEnd) {
     }
 }
 
+// At speed 0 the needle stands at the start of its move; a shown value written straight into realPhase then
+// sends it back there instead of turning it by a division of nothing by nothing.
+TEST(Gallery02Meter, AtSpeed0TheNeedleStaysAtTheStartOfItsMove) {
+    MeterRun run;
+    run.meter.speed = 0.0f;
+    run.meter.realPhase = 0.3f;
+    run.frames(1);
+    EXPECT_EQ(run.meter.realPhase, 0.0f);
+    EXPECT_TRUE(sameAngle(run.needle(), 0.0f));
+    run.set(g::kMeter + ".Meter021Controller.phase", "0.5");
+    run.wait(0.5f);
+    EXPECT_EQ(run.meter.realPhase, 0.0f);
+    run.meter.speed = 1.0f;
+    run.frames(1);
+    EXPECT_EQ(run.meter.realPhase, 0.5f) << "catches up with the clock";
+}
+
 // ------------------------------------------------------------------------------------------------------------
 // The glowing pipe.
 
