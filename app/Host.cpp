@@ -50,8 +50,13 @@ Host::~Host() {
 
 void Host::boot(const std::string& scene) {
     // The objects that survive every scene exist before the first one, so any scene can be started directly.
-    if (std::filesystem::exists(engine->resources().contentDir() / "prefabs" / "Persistent.json"))
+    if (std::filesystem::exists(engine->resources().contentDir() / "prefabs" / "Persistent.json")) {
         engine->instantiate("Persistent");
+        // One frame lets the game state load the save file and the players take their volumes before the
+        // scene's objects are created, as they would have when coming from the menu; gadgets that read the
+        // effect volume at initialisation then hear the saved one.
+        engine->frame();
+    }
     engine->loadSceneImmediate(scene);
 }
 
