@@ -1,4 +1,5 @@
 // voltikon-sim: the game without a window, for tests, scripted scenarios and benchmarks.
+#include "Autoplay.h"
 #include "Host.h"
 #include "voltikon/platform/Backend.h"
 #include "voltikon/platform/Scenario.h"
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
                 opt = app::parseOptions(inScript, false);
             }
         }
+        // The complete run starts where a player starts, and plays by itself.
+        if (opt.autoplay && opt.scene != "Menu")
+            throw std::invalid_argument("--autoplay plays from the scene Menu");
+        if (opt.autoplay && !opt.script.empty()) throw std::invalid_argument("--autoplay takes no --run");
     } catch (const std::exception& e) {
         std::cerr << "voltikon-sim: " << e.what() << "\n" << app::usage(false);
         return 2;
@@ -53,6 +58,11 @@ int main(int argc, char** argv) {
             backend.present(e);
         });
         host.boot(opt.scene);
+        if (opt.autoplay) {
+            app::AutoplayOptions ao;
+            ao.levelScripts = VOLTIKON_LEVEL_SCRIPTS_DIR;
+            return app::runAutoplay(engine, ao, std::cout) == app::AutoplayResult::Failed ? 1 : 0;
+        }
         Driver driver(engine);
         int status = 0;
         if (!opt.script.empty()) {

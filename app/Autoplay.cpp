@@ -1,0 +1,428 @@
+#include "Autoplay.h"
+
+#include "game/level/TimeFormat.h"
+#include "game/state/GameSaveLoadController.h"
+#include "voltikon/platform/Scenario.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace voltikon::app {
+
+namespace {
+
+// A step of the run that could not be done: the level is not solved, or the game went elsewhere.
+struct Stop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The level stands in the level table but this build has no scene for it yet.
+struct NotBuilt : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int kSlots = 60;
+constexpr int kRateFollowSlot = 9; // the prompt comes before this slot
+constexpr int kEndSlot = 20;       // the win screen's advance stops here and goes to the closing screen
+
+std::string slotName(int slot) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "button%02d", slot);
+    return buf;
+}
+
+// The solving script of a level with what only a test may do taken out: its `scene` line (the run has
+// already brought the level up) and its choice of slot, which becomes a check that the run arrived in it.
+std::string asPlayed(const std::string& text, int slot, const std::string& file) {
+    std::istringstream in(text);
+    std::string line, out;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        std::size_t b = line.find_first_not_of(" \t");
+        std::string t = b == std::string::npos ? std::string() : line.substr(b);
+        if (t.rfind("scene ", 0) == 0 || t.rfind("#!", 0) == 0) {
+            line = "# (autoplay) " + t;
+        } else if (t.rfind("set ", 0) == 0) {
+            if (t.find("GameSaveLoadController.lastPlayed") == std::string::npos)
+                throw Stop(file + ":" + std::to_string(n) + ": sets '" + t.substr(4) +
+                           "'; the complete run plays by touches only");
+            line = "expect UIScripts.UIScripts.actualLevel == " + std::to_string(slot);
+        } else if (t.rfind("seed ", 0) == 0) {
+            throw Stop(file + ":" + std::to_string(n) +
+                       ": reseeds the game; the complete run plays by touches only");
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+class Autoplay {
+  public:
+    Autoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out)
+        : e_(engine), d_(engine), options_(options), out_(out) {
+        routines_["Level0107"] = [this] { play0107(); };
+        routines_["Level0110"] = [this] { play0110(); };
+        routines_["Level0116"] = [this] { play0116(); };
+    }
+
+    AutoplayResult run();
+
+  private:
+    game::GameSaveLoadController& state() const {
+        return e_.requireComponent<game::GameSaveLoadController>("GameSaveLoadController");
+    }
+    bool is(const std::string& condition) const { return d_.holds(condition); }
+    void waitFor(const std::string& condition, float seconds) {
+        if (!d_.waitUntil(condition, seconds))
+            throw Stop("waited " + trimmed(seconds) + " s in vain for '" + condition + "' (in scene " +
+                       e_.activeSceneName() + ")");
+    }
+    float number(const std::string& expr) const {
+        double v = 0;
+        if (!valueAsNumber(d_.read(expr), v)) throw Stop("'" + expr + "' is not a number");
+        return static_cast<float>(v);
+    }
+    static std::string trimmed(float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return buf;
+    }
+
+    // The slot the win screen goes on to after this one, and the scene that shows next.
+    int nextSlot(int slot) const;
+    std::string sceneAfter(int slot) const;
+    int stars(int slot, float t) const;
+
+    void turnMenuKnob();
+    void playLevel(int slot, const std::string& scene);
+    void runScript(const std::filesystem::path& file, int slot);
+    void leaveWinScreen();
+    void passRateFollow();
+    void passTheEnd();
+    void checkSelector(const std::vector<int>& slots);
+
+    void tapUntil(const std::string& object, const std::string& condition, int tries);
+    void play0107();
+    void play0110();
+    void play0116();
+
+    Engine& e_;
+    mutable Driver d_;
+    AutoplayOptions options_;
+    std::ostream& out_;
+    std::map<std::string, std::function<void()>> routines_;
+};
+
+int Autoplay::nextSlot(int slot) const {
+    int s = slot;
+    do {
+        ++s;
+    } while (s < kEndSlot && state().getLevelName(s) == "notused");
+    return s;
+}
+
+std::string Autoplay::sceneAfter(int slot) const {
+    const int next = nextSlot(slot);
+    if (next == kRateFollowSlot) return "RateFollow";
+    if (next == kEndSlot) return "TheEnd";
+    return state().getLevelName(next);
+}
+
+int Autoplay::stars(int slot, float t) const {
+    const game::GameSaveLoadController& s = state();
+    return (t < s.getLevelStar1level(slot) ? 1 : 0) + (t < s.getLevelStar2level(slot) ? 1 : 0) +
+           (t < s.getLevelStar3level(slot) ? 1 : 0);
+}
+
+void Autoplay::tapUntil(const std::string& object, const std::string& condition, int tries) {
+    for (int i = 0; i < tries && !is(condition); ++i) {
+        d_.tap(object);
+        d_.frames(1);
+    }
+    if (!is(condition)) throw Stop("tapping " + object + " never gave '" + condition + "'");
+}
+
+void Autoplay::turnMenuKnob() {
+    if (e_.activeSceneName() != "Menu") throw Stop("the run must start in the scene Menu");
+    tapUntil("Knob01.001", "Knob01.001.Knob01Controller.phase == 2", 4);
+}
+
+void Autoplay::leaveWinScreen() {
+    const std::string next = sceneAfter(state().lastPlayed == -1 ? 0 : state().lastPlayed);
+    waitFor("inGameGUI/Canvas3/NextButton shown == true", 4.0f);
+    // "Next" is taken from 1.3 s after the win; a tap before that is let go, so tap until it is taken.
+    for (int i = 0; i < 12 && !is("UIScripts.UIScripts.next == true") && e_.activeSceneName() != next; ++i) {
+        d_.tap("inGameGUI/Canvas3/NextButton");
+        if (!is("UIScripts.UIScripts.next == true")) d_.wait(0.2f);
+    }
+    waitFor("scene == " + next, 3.0f);
+}
+
+void Autoplay::runScript(const std::filesystem::path& file, int slot) {
+    std::ifstream in(file);
+    if (!in) throw Stop("cannot read " + file.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    const ScenarioResult r = runScenario(d_, asPlayed(text.str(), slot, file.string()), file.string());
+    if (!r.ok) throw Stop(r.failures.empty() ? file.string() + " failed" : r.failures.front());
+}
+
+void Autoplay::playLevel(int slot, const std::string& scene) {
+    if (!e_.resources().sceneExists(scene)) throw NotBuilt(scene + " is not in this build");
+    // Leaving a level loads the next one, so a level is played only when the one after it is there too.
+    const int after = nextSlot(slot);
+    if (after < kEndSlot && !e_.resources().sceneExists(state().getLevelName(after)))
+        throw NotBuilt("the level after it, " + state().getLevelName(after) + ", is not in this build");
+    if (e_.activeSceneName() != scene)
+        throw Stop("the game went to " + e_.activeSceneName() + " instead of " + scene);
+    const std::filesystem::path script = options_.levelScripts / (scene + "_solve.vsc");
+    if (std::filesystem::exists(script)) {
+        // The script solves the level and taps "next" itself.
+        runScript(script, slot);
+    } else if (auto it = routines_.find(scene); it != routines_.end()) {
+        d_.frames(1);
+        it->second();
+        leaveWinScreen();
+    } else {
+        throw Stop("no way to solve " + scene + ": neither " + script.filename().string() +
+                   " nor a routine of the complete run");
+    }
+    const std::string next = sceneAfter(slot);
+    if (e_.activeSceneName() != next)
+        throw Stop(scene + " was left for " + e_.activeSceneName() + " instead of " + next);
+    if (state().getLevelRecord(slot) == -1.0f) throw Stop(scene + " was left without a record");
+}
+
+void Autoplay::passRateFollow() {
+    d_.frames(1);
+    tapUntil("Switch01_1", "Switch01_1.Switch01Controller.phase == true", 3);
+    waitFor("scene == " + state().getLevelName(kRateFollowSlot), 1.5f);
+}
+
+void Autoplay::passTheEnd() {
+    // The closing text takes 72.5 s to rise; it takes no input.
+    waitFor("scene == Menu", 80.0f);
+}
+
+void Autoplay::checkSelector(const std::vector<int>& slots) {
+    d_.frames(1);
+    turnMenuKnob();
+    waitFor("scene == LevelSelector", 2.0f);
+    d_.frames(2);
+    int good = 0;
+    for (int slot : slots) {
+        const std::string b = slotName(slot);
+        const float r = state().getLevelRecord(slot);
+        const int n = stars(slot, r);
+        std::string problem;
+        if (!is(b + "/time shown == true"))
+            problem = "shows no time";
+        else if (std::get<std::string>(d_.read(b + "/time text")) != game::formatTime(r))
+            problem = "shows the time " + std::get<std::string>(d_.read(b + "/time text")) + " for " +
+                      game::formatTime(r);
+        else if (!is(b + "/ButtonContent/lock shown == false"))
+            problem = "is locked";
+        for (int k = 0; k <= 3 && problem.empty(); ++k) {
+            const bool shown = is(b + "/ButtonContent/stars" + std::to_string(k) + " shown == true");
+            if (shown != (k == n)) problem = "does not show exactly " + std::to_string(n) + " stars";
+        }
+        if (!problem.empty())
+            throw Stop("level selector: the button of slot " + std::to_string(slot) + " " + problem);
+        ++good;
+    }
+    out_ << "selector: all " << good << " buttons show a time and their stars\n";
+}
+
+AutoplayResult Autoplay::run() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto summary = [&](const char* what) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "autoplay: %s, %.1f s of game time, %.2f s wall time\n", what,
+                      static_cast<double>(e_.time()), wall);
+        out_ << buf;
+    };
+
+    std::vector<int> played;
+    std::string current = "the menu";
+    try {
+        d_.frames(1);
+        for (int slot = 0; slot < kSlots; ++slot)
+            if (state().getLevelRecord(slot) != -1.0f)
+                throw Stop("the complete run needs a fresh data folder");
+        turnMenuKnob();
+        waitFor("scene == " + state().getLevelName(0), 2.0f);
+
+        for (int slot = 0; slot < kEndSlot; slot = nextSlot(slot)) {
+            const std::string scene = state().getLevelName(slot);
+            if (scene == "notused") continue;
+            current = scene + " (slot " + std::to_string(slot) + ")";
+            playLevel(slot, scene);
+            played.push_back(slot);
+            const float t = state().getLevelRecord(slot);
+            char line[96];
+            std::snprintf(line, sizeof line, "slot %2d  %-9s  time %7s  stars %d\n", slot, scene.c_str(),
+                          game::formatTime(t).c_str(), stars(slot, t));
+            out_ << line << std::flush;
+            if (e_.activeSceneName() == "RateFollow") {
+                current = "the rate-and-follow prompt";
+                passRateFollow();
+            } else if (e_.activeSceneName() == "TheEnd") {
+                current = "the closing screen";
+                passTheEnd();
+            }
+        }
+        current = "the level selector";
+        checkSelector(played);
+        summary("whole game played");
+        return AutoplayResult::Complete;
+    } catch (const NotBuilt& nb) {
+        out_ << "autoplay: stopped at " << current << ": " << nb.what() << "; " << played.size()
+             << " levels played\n";
+        summary("incomplete build");
+        return AutoplayResult::Incomplete;
+    } catch (const std::exception& ex) {
+        out_ << "autoplay: could not get past " << current << ": " << ex.what() << "\n";
+        summary("FAILED");
+        return AutoplayResult::Failed;
+    }
+}
+
+// ---------------------------------------------------------------- levels that need a watching player
+
+// Level 0107: both knobs to their widest swing, then stop each needle close to the middle of its swing:
+// press just before it will cross the middle, release and try again if the stop missed the green zone.
+void Autoplay::play0107() {
+    tapUntil("Knob01_1", "Knob01_1.Knob01Controller.phase == 2", 4);
+    tapUntil("Knob01_2", "Knob01_2.Knob01Controller.phase == 2", 4);
+    const float zone = 3.0f * 0.1f / 4.5f; // the tolerance at the widest swing
+    for (int i = 1; i <= 2; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string real = "Meter01_" + n + ".Meter01Controller.realPhase";
+        const std::string lamp = "Led03_" + n + ".Led03Controller.phase == true";
+        bool caught = false;
+        for (int attempt = 0; attempt < 30 && !caught; ++attempt) {
+            float before = number(real);
+            for (int frame = 0; frame < 600; ++frame) {
+                d_.frames(1);
+                const float now = number(real);
+                const float step = now - before;
+                before = now;
+                // The level sees a touch two frames after the finger lands.
+                if (step != 0.0f && std::fabs(now + 2.0f * step) < zone * 0.5f) break;
+            }
+            d_.tap("Button01_" + n);
+            d_.frames(1);
+            caught = is(lamp);
+            if (!caught && is("LevelController.Level0107Controller.m" + n + "stop == true")) {
+                d_.tap("Button01_" + n); // missed: let the needle go on and wait for the next crossing
+                d_.frames(1);
+            }
+        }
+        if (!caught) throw Stop("needle " + n + " was never stopped in the middle");
+    }
+    waitFor("LevelController.LevelFinished.finished == true", 0.5f);
+}
+
+// Level 0110: three rows of running lights; whichever row's light reaches its last two lamps, press that
+// row's button, until all three main lamps are lit.
+void Autoplay::play0110() {
+    std::array<int, 3> held{-1, -1, -1}; // frames each finger has been down, -1 while up
+    for (int frame = 0; frame < 120 * 60 && !is("LevelController.LevelFinished.finished == true"); ++frame) {
+        for (int r = 0; r < 3; ++r) {
+            const std::string row = std::to_string(r + 1);
+            int& h = held[static_cast<std::size_t>(r)];
+            if (h >= 0) {
+                if (++h >= 2) {
+                    d_.up(r + 1);
+                    h = -1;
+                }
+                continue;
+            }
+            const bool inZone = is("Led03_" + row + "9.Led03Controller.phase == true") ||
+                                is("Led03_" + row + "10.Led03Controller.phase == true");
+            if (inZone && !is("Button01_" + row + ".Button01Controller.phase == true")) {
+                d_.down(r + 1, "Button01_" + row);
+                h = 0;
+            }
+        }
+        d_.frames(1);
+    }
+    for (int r = 0; r < 3; ++r)
+        if (held[static_cast<std::size_t>(r)] >= 0) d_.up(r + 1);
+    d_.frames(1);
+    if (!is("LevelController.LevelFinished.finished == true")) throw Stop("not solved in two minutes");
+}
+
+// Level 0116: read the digit the display settles on after its run of random digits and set it on the four
+// switches worth 8, 4, 2 and 1; three numbers in a row solve it.
+void Autoplay::play0116() {
+    // Segments lit by each digit, bit 0 for segment 1 (top, middle, bottom, upper left, upper right, lower
+    // left, lower right).
+    constexpr std::array<int, 10> kDigits = {0b1111101, 0b1010000, 0b0110111, 0b1010111, 0b1011010,
+                                             0b1001111, 0b1101111, 0b1010001, 0b1111111, 0b1011111};
+    auto display = [&] {
+        int lit = 0;
+        for (int s = 1; s <= 7; ++s)
+            if (is("Led03_" + std::to_string(s) + "_1.Led03Controller.phase == true")) lit |= 1 << (s - 1);
+        return lit;
+    };
+    for (int round = 0; round < 3; ++round) {
+        // The switches go back to off a second after a right number; the next number follows its digit run.
+        auto anyOn = [&] {
+            for (int i = 1; i <= 4; ++i)
+                if (is("Switch01_" + std::to_string(i) + ".Switch01Controller.phase == true")) return true;
+            return false;
+        };
+        for (int frame = 0; frame < 3 * 60 && anyOn(); ++frame)
+            d_.frames(1);
+        if (anyOn()) throw Stop("the switches were not put back to off");
+        int shown = -1, steadyFrames = 0;
+        for (int frame = 0; frame < 10 * 60 && steadyFrames < 40; ++frame) {
+            d_.frames(1);
+            const int lit = display();
+            steadyFrames = lit == shown ? steadyFrames + 1 : 0;
+            shown = lit;
+        }
+        int digit = -1;
+        for (int k = 0; k < 10; ++k)
+            if (kDigits[static_cast<std::size_t>(k)] == shown) digit = k;
+        if (digit < 0) throw Stop("the display shows no digit");
+        const int before = int(is("Led01_1.Led01Controller.phase == true")) +
+                           int(is("Led01_2.Led01Controller.phase == true")) +
+                           int(is("Led01_3.Led01Controller.phase == true"));
+        for (int i = 0; i < 4; ++i) {
+            const bool want = (digit & (8 >> i)) != 0;
+            const std::string sw = "Switch01_" + std::to_string(i + 1);
+            if (want) tapUntil(sw, sw + ".Switch01Controller.phase == true", 2);
+        }
+        d_.frames(2);
+        const int after = int(is("Led01_1.Led01Controller.phase == true")) +
+                          int(is("Led01_2.Led01Controller.phase == true")) +
+                          int(is("Led01_3.Led01Controller.phase == true"));
+        if (after != before + 1) throw Stop("setting " + std::to_string(digit) + " lit no new lamp");
+    }
+    waitFor("LevelController.LevelFinished.finished == true", 0.5f);
+}
+
+} // namespace
+
+AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out) {
+    Autoplay a(engine, options, out);
+    return a.run();
+}
+
+} // namespace voltikon::app
