@@ -52,10 +52,11 @@ void Host::boot(const std::string& scene) {
     // The objects that survive every scene exist before the first one, so any scene can be started directly.
     if (std::filesystem::exists(engine->resources().contentDir() / "prefabs" / "Persistent.json")) {
         engine->instantiate("Persistent");
-        // One frame lets the game state load the save file and the players take their volumes before the
-        // scene's objects are created, as they would have when coming from the menu; gadgets that read the
-        // effect volume at initialisation then hear the saved one.
-        engine->frame();
+        // A scene started directly gets one frame first, so the game state loads the save file and the
+        // players take their volumes before the scene's objects are created, as when coming from the menu;
+        // gadgets that read the effect volume at initialisation then hear the saved one. The menu is where
+        // the game really starts, so it starts exactly as it would on a phone.
+        if (scene != "Menu") engine->frame();
     }
     engine->loadSceneImmediate(scene);
 }
