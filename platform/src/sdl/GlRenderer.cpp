@@ -122,7 +122,7 @@ void main() {
 }
 )";
 
-const char* kUiVs = R"(#version 300 es
+const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aParams;
@@ -142,27 +142,28 @@ void main() {
 }
 )";
 
-// Modes: 0 picture, 1 glyph coverage, 2 rounded box (params: half size, corner radius, ring width or 0).
-const char* kUiFs = R"(#version 300 es
+// One build per kind of quad (MODE): 0 picture, 1 glyph coverage, 2 rounded box (params: half size, corner
+// radius, ring width or 0). Separate builds, because a software renderer pays for every branch of a shader
+// on every pixel.
+const char* kUiFs = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vParams;
 in float vMode;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    if (vMode < 0.5) {
-        fragColor = texture(uTex, vUv) * vColor;
-    } else if (vMode < 1.5) {
-        fragColor = vColor * texture(uAtlas, vUv).r;
-    } else {
-        vec2 q = abs(vUv) - vParams.xy + vParams.z;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
-        if (vParams.w > 0.0) d = abs(d + vParams.w * 0.5) - vParams.w * 0.5;
-        fragColor = vColor * clamp(0.5 - d, 0.0, 1.0);
-    }
+#if MODE == 0
+    fragColor = texture(uTex, vUv) * vColor;
+#elif MODE == 1
+    fragColor = vColor * texture(uTex, vUv).r;
+#else
+    vec2 q = abs(vUv) - vParams.xy + vParams.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.z;
+    if (vParams.w > 0.0) d = abs(d + vParams.w * 0.5) - vParams.w * 0.5;
+    fragColor = vColor * clamp(0.5 - d, 0.0, 1.0);
+#endif
 }
 )";
 
@@ -352,12 +353,73 @@ struct DrawItem {
     std::uint16_t lights[kMaxLightsPerDraw];
 };
 
+// A rectangle of framebuffer pixels, origin bottom-left, [x0, x1) x [y0, y1); empty when x1 <= x0.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(const PixelRect& o) {
+        if (o.empty()) return;
+        if (empty()) {
+            *this = o;
+            return;
+        }
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    }
+};
+
+// One thing the 3D picture is made of (a mesh part, a light, a text mesh), with what it looked like and where
+// on screen it can make a difference. Comparing them with the last frame's tells which part of the kept
+// picture must be drawn again.
+struct Piece {
+    std::uintptr_t owner;
+    int index;
+    std::uint64_t hash;
+    PixelRect rect;
+    bool operator<(const Piece& o) const { return owner != o.owner ? owner < o.owner : index < o.index; }
+};
+
+// FNV-1a over the bytes of what a piece is made of.
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void value(const T& v) { bytes(&v, sizeof v); }
+};
+
+// The screen area where two frames' pieces differ: a changed piece where it was and where it is, a new one
+// where it is, a gone one where it was. Both lists must be sorted.
+PixelRect difference(const std::vector<Piece>& now, const std::vector<Piece>& before) {
+    PixelRect dirty;
+    std::size_t i = 0, j = 0;
+    while (i < now.size() || j < before.size()) {
+        if (j == before.size() || (i < now.size() && now[i] < before[j]))
+            dirty.add(now[i++].rect);
+        else if (i == now.size() || before[j] < now[i])
+            dirty.add(before[j++].rect);
+        else {
+            if (now[i].hash != before[j].hash) {
+                dirty.add(now[i].rect);
+                dirty.add(before[j].rect);
+            }
+            ++i, ++j;
+        }
+    }
+    return dirty;
+}
+
 struct LineSpan {
     std::size_t begin, end;
     float width;
 };
 
 struct UiBatch {
+    int mode;
     GLuint texture;
     GLsizei first, count;
 };
@@ -378,8 +440,8 @@ struct GlRenderer::Impl {
         GLint model, viewProj, normalMat, color, emission, specK, specAmount, viewDir, keyDir, keyHalf,
             keyColor, invScreen, fillDir, fillColor, sky, ground, up, lightCount, lightPos, lightColor, tex;
     } lit[2];
-    GLuint uiProg = 0, textProg = 0, glowProg = 0, backProg = 0;
-    GLint uiScreen = -1, uiTex = -1, uiAtlas = -1;
+    GLuint uiProg[3] = {0, 0, 0}, textProg = 0, glowProg = 0, backProg = 0;
+    GLint uiScreen[3] = {-1, -1, -1}, uiTex[3] = {-1, -1, -1};
     GLint textViewProj = -1, textAtlas = -1;
     GLint glowViewProj = -1, glowCenter = -1, glowRight = -1, glowUp = -1, glowRadius = -1, glowColor = -1;
     GLint backColor = -1, backAspect = -1;
@@ -396,7 +458,18 @@ struct GlRenderer::Impl {
     // widgets, which change far more often (a running timer), are drawn over a copy of it every frame.
     GLuint target = 0, targetColor = 0, targetDepth = 0;
     int targetW = 0, targetH = 0, targetSamples = 0;
-    std::uint64_t targetHash = 0;
+    std::uint64_t targetGlobal = 0; // camera, screen and background of the kept picture
+    std::vector<Piece> pieces, lastPieces;
+    // The finished frame (3D picture and widgets) is kept as well, so a frame where only the timer changed
+    // draws the timer's few pixels again and copies the rest.
+    GLuint frameFbo = 0, frameColor = 0;
+    int frameFboW = 0, frameFboH = 0;
+    bool frameValid = false;
+    std::vector<Piece> uiPieces, lastUiPieces;
+    std::vector<GLuint> quadTextures; // the texture of each widget quad, which its vertices do not show
+    Mat4 frameView{1.0f}, frameViewProj{1.0f};
+    int frameW = 0, frameH = 0;
+    float frameFocal = 1.0f, frameNear = 0.1f;
     bool targetValid = false;
     bool alwaysRedraw = false;
     int samples = 0; // multisampling of the 3D picture; none on software renderers, where it costs too much
@@ -424,12 +497,18 @@ struct GlRenderer::Impl {
     void collectMeshes(const Camera& cam, const Mat4& view);
     void drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig);
     void buildTextMeshes(const Camera& cam, const Mat4& view, int screenH);
+    // Where on screen a sphere of the world can show: a conservative rectangle, the whole screen when it
+    // reaches the camera.
+    PixelRect sphereRect(const Vec3& centre, float radius) const;
+    PixelRect changedRect(std::uint64_t global);
     void drawTextMeshes(const Mat4& viewProj);
     void drawBackdrop(const Vec4& back, int w, int h);
     bool ensureTarget(int w, int h);
-    std::uint64_t sceneHash(const Camera* cam, const Mat4& viewProj, const Vec4& back, int w, int h) const;
     void drawGlows(const Mat4& viewProj, const Mat4& camWorld);
-    void drawUi(int w, int h, const std::vector<Vec2>& markers);
+    void buildUi(int w, int h, const std::vector<Vec2>& markers);
+    void drawUi(int w, int h);
+    bool ensureFrameFbo(int w, int h);
+    void uiPiece(std::uintptr_t owner, int index, std::size_t firstVertex);
     void drawWidgetTree(const GameObject& obj, float alpha);
     void uploadAtlas();
 
@@ -470,8 +549,11 @@ bool GlRenderer::Impl::init(std::string& error) {
         L.lightColor = u(L.prog, "uLightColor");
         L.tex = u(L.prog, "uTex");
     }
-    uiProg = link(kUiVs, kUiFs, error);
-    if (!uiProg) return false;
+    for (int mode = 0; mode < 3; ++mode) {
+        std::string head = "#version 300 es\n#define MODE " + std::to_string(mode) + "\n";
+        uiProg[mode] = link((head + kUiVs).c_str(), (head + kUiFs).c_str(), error);
+        if (!uiProg[mode]) return false;
+    }
     textProg = link(kText3dVs, kText3dFs, error);
     if (!textProg) return false;
     glowProg = link(kGlowVs, kGlowFs, error);
@@ -479,9 +561,10 @@ bool GlRenderer::Impl::init(std::string& error) {
     backProg = link(kBackVs, kBackFs, error);
     if (!backProg) return false;
 
-    uiScreen = u(uiProg, "uScreen");
-    uiTex = u(uiProg, "uTex");
-    uiAtlas = u(uiProg, "uAtlas");
+    for (int mode = 0; mode < 3; ++mode) {
+        uiScreen[mode] = u(uiProg[mode], "uScreen");
+        uiTex[mode] = u(uiProg[mode], "uTex");
+    }
     textViewProj = u(textProg, "uViewProj");
     textAtlas = u(textProg, "uAtlas");
     glowViewProj = u(glowProg, "uViewProj");
@@ -566,6 +649,11 @@ bool GlRenderer::Impl::init(std::string& error) {
     ui.reserve(4096);
     batches.reserve(64);
     text3d.reserve(1024);
+    pieces.reserve(512);
+    lastPieces.reserve(512);
+    uiPieces.reserve(256);
+    quadTextures.reserve(1024);
+    lastUiPieces.reserve(256);
     canvasOrder.reserve(16);
     lines.reserve(32);
     meshes.reserve(256);
@@ -599,16 +687,28 @@ void GlRenderer::Impl::release() {
         target = targetColor = targetDepth = 0;
         targetValid = false;
     }
+    if (frameFbo) {
+        glDeleteFramebuffers(1, &frameFbo);
+        glDeleteRenderbuffers(1, &frameColor);
+        frameFbo = frameColor = 0;
+        frameValid = false;
+    }
     GLuint texs[] = {white, atlasTex};
     glDeleteTextures(2, texs);
-    for (GLuint p : {lit[0].prog, lit[1].prog, uiProg, textProg, glowProg, backProg})
+    for (GLuint p : {lit[0].prog, lit[1].prog, uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg})
         if (p) glDeleteProgram(p);
-    lit[0].prog = lit[1].prog = uiProg = textProg = glowProg = backProg = 0;
+    lit[0].prog = lit[1].prog = uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = 0;
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
 }
 
 const GpuMesh& GlRenderer::Impl::mesh(const MeshPart& part) {
-    MeshKey key{part.primitive, std::clamp(part.segments, 3, 128), part.size.x, part.size.y, part.size.z};
+    // Round parts left at the default 24 segments get a finer outline when they are big enough to show
+    // their facets; a count the content chose itself is kept.
+    int segments = part.segments;
+    if (segments == 24 && part.primitive != Primitive::Box && part.primitive != Primitive::Plane &&
+        std::max(part.size.x, part.size.z) >= 0.4f)
+        segments = 48;
+    MeshKey key{part.primitive, std::clamp(segments, 3, 128), part.size.x, part.size.y, part.size.z};
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second;
     MeshData data = buildPrimitive(part.primitive, part.size, key.segments);
@@ -758,10 +858,12 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
         // The nearest lights that reach this renderer at all.
         DrawItem base{};
         float dist[kMaxLightsPerDraw];
+        int candidates = 0;
         for (std::size_t li = 0; li < lights.size(); ++li) {
             const LightData& L = lights[li];
             float d = glm::length(L.position - center) - reach;
             if (d > L.range) continue;
+            ++candidates;
             int n = base.lightCount;
             if (n == kMaxLightsPerDraw && d >= dist[n - 1]) continue;
             int at = std::min(n, kMaxLightsPerDraw - 1);
@@ -776,7 +878,10 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
         }
 
         const auto& mats = r->sharedMaterials();
+        const float maxScale = std::max({scale.x, scale.y, scale.z});
+        int partIndex = -1;
         for (const MeshPart& p : r->parts) {
+            ++partIndex;
             if (mats.empty()) break;
             int mi = std::clamp(p.material, 0, int(mats.size()) - 1);
             const Material* m = mats[std::size_t(mi)].get();
@@ -787,6 +892,23 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             item.model =
                 world * glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
             item.depth = -(view * item.model[3]).z;
+
+            Hasher hs;
+            hs.value(item.mesh);
+            hs.value(item.model);
+            hs.value(m->color("_Color"));
+            hs.value(m->hasColor("_EmissionColor") ? m->color("_EmissionColor") : Vec4(0.0f));
+            hs.bytes(m->texture.data(), m->texture.size());
+            auto g = m->floats.find("_Glossiness");
+            hs.value(g == m->floats.end() ? -1.0f : g->second);
+            // A light reaches only the pixels within its range, and those are redrawn when it changes. But
+            // where more lights reach a part than it takes, a change can swap one of its lights for another.
+            if (candidates > kMaxLightsPerDraw)
+                for (int i = 0; i < item.lightCount; ++i)
+                    hs.value(lights[item.lights[i]]);
+            float radius = 0.5f * glm::length(p.size) * maxScale;
+            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h,
+                                   sphereRect(Vec3(item.model[3]), radius)});
             if (m->color("_Color").w < 0.999f)
                 transparent.push_back(item);
             else
@@ -883,6 +1005,7 @@ void GlRenderer::Impl::buildTextMeshes(const Camera& cam, const Mat4& view, int 
         float k = tm->characterSize / px; // local units per layout pixel
         Vec4 c = tm->color;
         std::uint8_t rgba[4] = {toByte(c.x * c.w), toByte(c.y * c.w), toByte(c.z * c.w), toByte(c.w)};
+        const std::size_t first = text3d.size();
         layoutImpl(
             atlas, lines, tm->text, false, px, 0.0f, tm->align,
             [&](int lineCount, float lineH, float ascent) {
@@ -903,7 +1026,46 @@ void GlRenderer::Impl::buildTextMeshes(const Camera& cam, const Mat4& view, int 
                     text3d.push_back(v);
                 }
             });
+        if (text3d.size() == first) continue;
+        Hasher hs;
+        hs.bytes(&text3d[first], (text3d.size() - first) * sizeof(Text3dVertex));
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (std::size_t i = first; i < text3d.size(); ++i) {
+            Vec3 q(text3d[i].x, text3d[i].y, text3d[i].z);
+            lo = glm::min(lo, q);
+            hi = glm::max(hi, q);
+        }
+        pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(tm), 0, hs.h,
+                               sphereRect((lo + hi) * 0.5f, 0.5f * glm::length(hi - lo))});
     }
+}
+
+PixelRect GlRenderer::Impl::sphereRect(const Vec3& c, float radius) const {
+    const PixelRect all{0, 0, frameW, frameH};
+    const float depth = -(frameView * Vec4(c, 1.0f)).z;
+    if (depth - radius <= frameNear * 1.01f) return all;
+    Vec4 clip = frameViewProj * Vec4(c, 1.0f);
+    Vec2 centre((clip.x / clip.w + 1.0f) * 0.5f * float(frameW),
+                (clip.y / clip.w + 1.0f) * 0.5f * float(frameH));
+    // The sphere's outline seen from its nearest depth, plus a margin for the edge filtering.
+    float r = radius * frameFocal / (depth - radius) + 2.0f;
+    PixelRect out{int(std::floor(centre.x - r)), int(std::floor(centre.y - r)), int(std::ceil(centre.x + r)),
+                  int(std::ceil(centre.y + r))};
+    out.x0 = std::max(out.x0, 0);
+    out.y0 = std::max(out.y0, 0);
+    out.x1 = std::min(out.x1, frameW);
+    out.y1 = std::min(out.y1, frameH);
+    return out;
+}
+
+PixelRect GlRenderer::Impl::changedRect(std::uint64_t global) {
+    std::sort(pieces.begin(), pieces.end());
+    PixelRect dirty = !targetValid || global != targetGlobal || alwaysRedraw ? PixelRect{0, 0, frameW, frameH}
+                                                                             : difference(pieces, lastPieces);
+    std::swap(pieces, lastPieces);
+    pieces.clear();
+    targetGlobal = global;
+    return dirty;
 }
 
 void GlRenderer::Impl::drawTextMeshes(const Mat4& viewProj) {
@@ -977,12 +1139,15 @@ void GlRenderer::Impl::drawGlows(const Mat4& viewProj, const Mat4& camWorld) {
 
 void GlRenderer::Impl::quad(GLuint tex, const Rect& r, float u0, float v0, float u1, float v1, float mode,
                             const Vec4& c, const Vec4& params) {
-    if (c.w <= 0.0f && mode != 0.0f) return;
-    if (mode == 0.0f) {
-        if (batches.empty() || batches.back().texture != tex)
-            batches.push_back(UiBatch{tex, GLsizei(ui.size()), 0});
-    } else if (batches.empty())
-        batches.push_back(UiBatch{white, GLsizei(ui.size()), 0});
+    if (c.w <= 0.0f) return;
+    const int m = int(mode);
+    if (m == 1)
+        tex = atlasTex;
+    else if (m == 2)
+        tex = white;
+    if (batches.empty() || batches.back().mode != m || batches.back().texture != tex)
+        batches.push_back(UiBatch{m, tex, GLsizei(ui.size()), 0});
+    quadTextures.push_back(tex);
     std::uint8_t rgba[4] = {toByte(c.x), toByte(c.y), toByte(c.z), toByte(c.w)};
     const float xs[4] = {r.min.x, r.max.x, r.max.x, r.min.x};
     const float ys[4] = {r.min.y, r.min.y, r.max.y, r.max.y};
@@ -1027,6 +1192,12 @@ void GlRenderer::Impl::drawWidgetTree(const GameObject& obj, float alpha) {
     for (const auto& comp : obj.components()) {
         if (comp->destroyed() || !comp->enabled()) continue;
         const Component* c = comp.get();
+        struct Record {
+            Impl& impl;
+            const Component* c;
+            std::size_t first;
+            ~Record() { impl.uiPiece(reinterpret_cast<std::uintptr_t>(c), 0, first); }
+        } record{*this, c, ui.size()};
         if (auto* img = dynamic_cast<const Image*>(c)) {
             PictureRef sprite = img->sprite;
             if (button && button->pressed() && button->pressedSprite)
@@ -1087,10 +1258,12 @@ void GlRenderer::Impl::drawWidgetTree(const GameObject& obj, float alpha) {
         }
     }
     if (button && !drewButton && (button->normalSprite || button->pressedSprite)) {
+        const std::size_t first = ui.size();
         PictureRef sprite =
             button->pressed() && button->pressedSprite ? button->pressedSprite : button->normalSprite;
         if (!sprite) sprite = button->pressedSprite;
         quad(texture(sprite), widgetScreenRect(obj), 0, 0, 1, 1, 0.0f, premultiply(Vec4(1.0f), alpha));
+        uiPiece(reinterpret_cast<std::uintptr_t>(button), 0, first);
     }
     for (const GameObject* ch : obj.children())
         drawWidgetTree(*ch, alpha);
@@ -1105,10 +1278,12 @@ void GlRenderer::Impl::uploadAtlas() {
                     atlas.pixels() + std::size_t(y0) * GlyphAtlas::kWidth);
 }
 
-void GlRenderer::Impl::drawUi(int w, int h, const std::vector<Vec2>& markers) {
+void GlRenderer::Impl::buildUi(int w, int h, const std::vector<Vec2>& markers) {
     ui.clear();
     batches.clear();
     canvasOrder.clear();
+    uiPieces.clear();
+    quadTextures.clear();
     for (const Canvas* c : engine->canvases()) {
         if (!c || c->destroyed()) continue;
         // A canvas inside another is drawn with its parent's tree.
@@ -1127,13 +1302,37 @@ void GlRenderer::Impl::drawUi(int w, int h, const std::vector<Vec2>& markers) {
         drawWidgetTree(c->gameObject(), 1.0f);
 
     float mr = std::max(10.0f, 0.028f * float(std::min(w, h)));
+    int index = 0;
     for (const Vec2& m : markers) {
+        const std::size_t first = ui.size();
         Rect r{m - Vec2(mr), m + Vec2(mr)};
         shape(r, mr, 0.0f, Vec4(0.35f, 0.55f, 0.9f, 1.0f) * 0.35f);
         shape(r, mr, std::max(2.0f, mr * 0.16f), Vec4(0.9f, 0.95f, 1.0f, 1.0f) * 0.9f);
         Rect dot{m - Vec2(mr * 0.2f), m + Vec2(mr * 0.2f)};
         shape(dot, mr, 0.0f, Vec4(1.0f) * 0.9f);
+        uiPiece(0, index++, first);
     }
+    std::sort(uiPieces.begin(), uiPieces.end());
+}
+
+void GlRenderer::Impl::uiPiece(std::uintptr_t owner, int index, std::size_t first) {
+    if (ui.size() == first) return;
+    Hasher hs;
+    hs.bytes(&ui[first], (ui.size() - first) * sizeof(UiVertex));
+    hs.bytes(&quadTextures[first / 6], (ui.size() - first) / 6 * sizeof(GLuint));
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::size_t i = first; i < ui.size(); ++i) {
+        x0 = std::min(x0, ui[i].x);
+        y0 = std::min(y0, ui[i].y);
+        x1 = std::max(x1, ui[i].x);
+        y1 = std::max(y1, ui[i].y);
+    }
+    PixelRect r{std::max(0, int(std::floor(x0)) - 1), std::max(0, int(std::floor(y0)) - 1),
+                std::min(frameW, int(std::ceil(x1)) + 1), std::min(frameH, int(std::ceil(y1)) + 1)};
+    uiPieces.push_back(Piece{owner, index, hs.h, r});
+}
+
+void GlRenderer::Impl::drawUi(int w, int h) {
     if (ui.empty()) return;
 
     uploadAtlas();
@@ -1148,16 +1347,20 @@ void GlRenderer::Impl::drawUi(int w, int h, const std::vector<Vec2>& markers) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProg);
-    glUniform2f(uiScreen, float(w), float(h));
-    glUniform1i(uiTex, 0);
-    glUniform1i(uiAtlas, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atlasTex);
+    for (int mode = 0; mode < 3; ++mode) {
+        glUseProgram(uiProg[mode]);
+        glUniform2f(uiScreen[mode], float(w), float(h));
+        glUniform1i(uiTex[mode], 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
+    int current = -1;
     for (const UiBatch& b : batches) {
         if (b.count == 0) continue;
+        if (b.mode != current) {
+            glUseProgram(uiProg[b.mode]);
+            current = b.mode;
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats.drawCalls;
@@ -1168,48 +1371,6 @@ void GlRenderer::Impl::drawUi(int w, int h, const std::vector<Vec2>& markers) {
 }
 
 // ---------------------------------------------------------------- frame
-
-namespace {
-// FNV-1a over the bytes of what the 3D picture is made of.
-struct Hasher {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T> void value(const T& v) { bytes(&v, sizeof v); }
-};
-} // namespace
-
-std::uint64_t GlRenderer::Impl::sceneHash(const Camera* cam, const Mat4& viewProj, const Vec4& back, int w,
-                                          int h) const {
-    Hasher hs;
-    hs.value(w);
-    hs.value(h);
-    hs.value(back);
-    hs.value(atlasResets);
-    hs.value(cam != nullptr);
-    if (!cam) return hs.h;
-    hs.value(viewProj);
-    for (const LightData& L : lights)
-        hs.value(L);
-    for (const auto* list : {&opaque, &transparent})
-        for (const DrawItem& it : *list) {
-            hs.value(it.mesh);
-            hs.value(it.model);
-            hs.value(it.lightCount);
-            hs.bytes(it.lights, sizeof(it.lights[0]) * std::size_t(it.lightCount));
-            const Material& m = *it.material;
-            hs.value(m.color("_Color"));
-            hs.value(m.hasColor("_EmissionColor") ? m.color("_EmissionColor") : Vec4(0.0f));
-            hs.bytes(m.texture.data(), m.texture.size());
-            auto g = m.floats.find("_Glossiness");
-            hs.value(g == m.floats.end() ? -1.0f : g->second);
-        }
-    hs.bytes(text3d.data(), text3d.size() * sizeof(Text3dVertex));
-    return hs.h;
-}
 
 bool GlRenderer::Impl::ensureTarget(int w, int h) {
     if (target && targetW == w && targetH == h && targetSamples == samples) return true;
@@ -1241,6 +1402,26 @@ bool GlRenderer::Impl::ensureTarget(int w, int h) {
     return ok;
 }
 
+bool GlRenderer::Impl::ensureFrameFbo(int w, int h) {
+    if (frameFbo && frameFboW == w && frameFboH == h) return true;
+    if (frameFbo) {
+        glDeleteFramebuffers(1, &frameFbo);
+        glDeleteRenderbuffers(1, &frameColor);
+    }
+    frameValid = false;
+    glGenFramebuffers(1, &frameFbo);
+    glGenRenderbuffers(1, &frameColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    frameFboW = w;
+    frameFboH = h;
+    return ok;
+}
+
 void GlRenderer::Impl::drawBackdrop(const Vec4& back, int w, int h) {
     // Drawn after the solid meshes at the far plane, so only the pixels they left uncovered pay for it.
     glEnable(GL_DEPTH_TEST);
@@ -1264,6 +1445,8 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     stats.drawCalls = 0;
     stats.triangles = 0;
     stats.redrawn3d = false;
+    stats.redrawnShare = 0.0f;
+    stats.redrawnUiShare = 0.0f;
     if (atlas.full()) {
         atlas.reset(); // a frame ran out of room: start the atlas over with what is shown now
         ++atlasResets;
@@ -1281,14 +1464,25 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     opaque.clear();
     transparent.clear();
     text3d.clear();
+    pieces.clear();
+    frameW = w;
+    frameH = h;
     if (cam) {
         camWorld = cam->gameObject().worldMatrix();
         view = cam->viewMatrix();
         viewProj = cam->projectionMatrix(aspect) * view;
+        frameView = view;
+        frameViewProj = viewProj;
+        frameFocal = float(h) / (2.0f * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
+        frameNear = cam->nearClip;
         for (Light* l : e.lights()) {
             if (!l || l->destroyed() || l->intensity <= 0.0f || l->range <= 0.0f) continue;
             lights.push_back(
                 LightData{l->gameObject().worldPosition(), l->range, toLinear(l->color) * l->intensity});
+            Hasher hs;
+            hs.value(lights.back());
+            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h,
+                                   sphereRect(lights.back().position, l->range)});
         }
         Vec3 right = glm::normalize(Vec3(camWorld[0])), up = glm::normalize(Vec3(camWorld[1]));
         Vec3 toCam = glm::normalize(Vec3(camWorld[2]));
@@ -1303,11 +1497,25 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     }
 
     const bool cached = ensureTarget(w, h);
-    const std::uint64_t hash = sceneHash(cam, viewProj, back, w, h);
-    if (!cached || !targetValid || hash != targetHash || alwaysRedraw) {
+    if (!cached) targetValid = false;
+    Hasher global;
+    global.value(w);
+    global.value(h);
+    global.value(back);
+    global.value(atlasResets);
+    global.value(cam != nullptr);
+    global.value(viewProj);
+    const PixelRect dirty = changedRect(global.h);
+    if (!dirty.empty()) {
         stats.redrawn3d = true;
+        stats.redrawnShare = float(dirty.x1 - dirty.x0) * float(dirty.y1 - dirty.y0) / (float(w) * float(h));
         glBindFramebuffer(GL_FRAMEBUFFER, cached ? target : 0);
         glViewport(0, 0, w, h);
+        // Only the part that changed is drawn again; the rest of the kept picture stays as it was.
+        if (dirty.x0 > 0 || dirty.y0 > 0 || dirty.x1 < w || dirty.y1 < h) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+        }
         glDepthMask(GL_TRUE);
         glClearColor(back.x, back.y, back.z, 1.0f);
         glClearDepthf(1.0f);
@@ -1329,17 +1537,48 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
             glDisable(GL_BLEND);
         }
         if (cam) drawGlows(viewProj, camWorld);
-        targetHash = hash;
+        glDisable(GL_SCISSOR_TEST);
         targetValid = cached;
     }
-    if (cached) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    buildUi(w, h, markers);
+    const bool composed = cached && ensureFrameFbo(w, h);
+    if (composed) {
+        // Widgets are drawn again where they changed and wherever the 3D picture under them changed.
+        PixelRect redo =
+            frameValid && !alwaysRedraw ? difference(uiPieces, lastUiPieces) : PixelRect{0, 0, w, h};
+        redo.add(dirty);
+        if (!redo.empty()) {
+            const int rw = redo.x1 - redo.x0, rh = redo.y1 - redo.y0;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+            glBlitFramebuffer(redo.x0, redo.y0, redo.x1, redo.y1, redo.x0, redo.y0, redo.x1, redo.y1,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+            glViewport(0, 0, w, h);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(redo.x0, redo.y0, rw, rh);
+            drawUi(w, h);
+            glDisable(GL_SCISSOR_TEST);
+            stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
+        }
+        frameValid = true;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+        // Nothing kept: the frame is drawn whole into the window.
+        if (cached) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        drawUi(w, h);
+        frameValid = false;
     }
-    glViewport(0, 0, w, h);
-    drawUi(w, h, markers);
+    std::swap(uiPieces, lastUiPieces);
     glBindVertexArray(0);
     glUseProgram(0);
     stats.meshes = meshes.size();
