@@ -1,6 +1,7 @@
 #include "voltikon/platform/Value.h"
 #include "voltikon/platform/Registry.h"
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <sstream>
 
 namespace voltikon {
@@ -12,6 +13,17 @@ std::string floatText(float f) {
     os << f;
     return os.str();
 }
+
+// Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "(" + std::string&& in release builds.
+std::string floatTuple(std::initializer_list<float> xs) {
+    std::string s = "(";
+    for (float x : xs) {
+        if (s.size() > 1) s += ", ";
+        s += floatText(x);
+    }
+    s += ")";
+    return s;
+}
 } // namespace
 
 std::string valueToString(const Value& v);
@@ -22,12 +34,8 @@ struct StringVisitor {
     std::string operator()(int i) const { return std::to_string(i); }
     std::string operator()(float f) const { return floatText(f); }
     std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-    std::string operator()(const Vec3& p) const {
-        return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ")";
-    }
-    std::string operator()(const Vec4& p) const {
-        return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ", " + floatText(p.w) + ")";
-    }
+    std::string operator()(const Vec3& p) const { return floatTuple({p.x, p.y, p.z}); }
+    std::string operator()(const Vec4& p) const { return floatTuple({p.x, p.y, p.z, p.w}); }
     template <class E> std::string operator()(const std::vector<E>& xs) const {
         std::string s = "[";
         for (std::size_t i = 0; i < xs.size(); ++i) {
