@@ -95,7 +95,11 @@ bool catchNeedle(Level0107& l, int i) {
         }
         l.press(i);
         if (l.run.finished()) return true; // the level script has handed over
-        if (!d.holds(l.level("m" + std::to_string(i) + "stop") + " == true")) continue;
+        // Built by appending: gcc 12 warns falsely (-Wrestrict) on "m" + std::string&& in release builds.
+        std::string stop = "m";
+        stop += std::to_string(i);
+        stop += "stop";
+        if (!d.holds(l.level(stop) + " == true")) continue;
         if (l.lamp(i)) return true;
         l.press(i); // missed: release and wait for the next crossing
     }
