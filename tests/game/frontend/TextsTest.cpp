@@ -251,7 +251,7 @@ TEST(TextsFont, ShippedFontsCoverEveryCharacter) {
         SCOPED_TRACE(path);
         const auto font = readBytes(path);
         ASSERT_FALSE(font.empty());
-        stbtt_fontinfo info;
+        stbtt_fontinfo info{};
         ASSERT_NE(stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0)), 0);
         std::set<char32_t> missing;
         for (const std::string& text : texts) {
