@@ -1,6 +1,7 @@
 // voltikon: the game in a window (SDL2, OpenGL ES 3.0), with sound, mouse, touch and keys.
 #include "Host.h"
 #include "sdl/SdlBackend.h"
+#include "sdl/StepClock.h"
 #include "sdl/TouchRecorder.h"
 #include "voltikon/platform/Scenario.h"
 #include <algorithm>
@@ -211,30 +212,18 @@ int main(int argc, char** argv) {
         const bool interactive = !closed && opt.screenshot.empty() && !(opt.quitAfter && !scriptText.empty());
 
         if (interactive) {
-            const double dt = engine.fixedDeltaTime();
-            double last = backend.seconds();
-            double owed = 0;
+            desktop::StepClock clock(engine.fixedDeltaTime(), kMaxStepsPerFrame);
             while (!engine.os().quitRequested) {
                 if (!backend.pollEvents(engine)) break;
-                double now = backend.seconds();
+                int steps = clock.advance(backend.seconds(), backend.suspended());
                 if (backend.suspended()) {
-                    // The game's clock stands still in the background, as a phone pauses an app.
-                    last = now;
-                    owed = 0;
                     backend.waitForEvents(100);
                     continue;
                 }
-                owed += now - last;
-                last = now;
-                int steps = 0;
-                while (owed >= dt && steps < kMaxStepsPerFrame) {
+                for (int i = 0; i < steps && !engine.os().quitRequested; ++i) {
                     if (recorder) recorder->beforeFrame(engine.inputFeed());
                     engine.frame();
-                    owed -= dt;
-                    ++steps;
                 }
-                // After a stall the game slows down instead of skipping its logic.
-                if (steps == kMaxStepsPerFrame && owed > dt) owed = 0;
                 backend.present(engine);
             }
         }

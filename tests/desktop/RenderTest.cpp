@@ -4,6 +4,7 @@
 #include "DesktopKit.h"
 #include "sdl/Png.h"
 #include "voltikon/platform/Scenario.h"
+#include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -264,4 +265,96 @@ TEST_F(Render, TheProgramRunsAScriptAndWritesTheLastFrame) {
             EXPECT_EQ((h[20] << 24 | h[21] << 16 | h[22] << 8 | h[23]), 480);
         }
     }
+}
+
+// What the window's events become: fingers, the back key, a paused clock, the end of the program.
+TEST_F(Render, WindowEventsBecomeFingersKeysAndPauses) {
+    Booted b = boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    desktop::SdlBackend& w = *window();
+    w.setSink(nullptr);
+    auto push = [](SDL_Event ev) { ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError(); };
+    auto mouse = [&](Uint32 type, Uint8 button, int x, int y) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.button = button;
+        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.x = x;
+        ev.button.y = y;
+        push(ev);
+    };
+    auto key = [&](SDL_Keycode k) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = k;
+        push(ev);
+    };
+    auto step = [&] {
+        EXPECT_TRUE(w.pollEvents(e));
+        e.frame();
+    };
+    // The window is 540x960 with its origin at the top; the game's pixels start at the bottom.
+    mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200);
+    step();
+    ASSERT_EQ(e.touches().size(), 1u);
+    EXPECT_EQ(e.touches()[0].fingerId, 0);
+    EXPECT_EQ(e.touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(e.touches()[0].position, Vec2(100.5f, 759.5f));
+    mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 200);
+    step();
+    EXPECT_EQ(e.touches().at(0).phase, TouchPhase::Ended);
+
+    // Ctrl keeps the finger down after the button; the right button lets it go.
+    SDL_SetModState(KMOD_LCTRL);
+    mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 300);
+    mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 300);
+    step();
+    SDL_SetModState(KMOD_NONE);
+    step();
+    EXPECT_TRUE(e.inputFeed().isDown(0));
+    EXPECT_EQ(w.fingers().markers().size(), 1u);
+    mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);
+    step();
+    EXPECT_FALSE(e.inputFeed().isDown(0));
+
+    // A touch screen's finger, in coordinates relative to the window.
+    SDL_Event touch{};
+    touch.type = SDL_FINGERDOWN;
+    touch.tfinger.touchId = 1;
+    touch.tfinger.fingerId = 7;
+    touch.tfinger.x = 0.5f;
+    touch.tfinger.y = 0.25f;
+    push(touch);
+    step();
+    ASSERT_EQ(e.touches().size(), 1u);
+    EXPECT_EQ(e.touches()[0].position, Vec2(270.0f, 720.0f));
+    touch.type = SDL_FINGERUP;
+    push(touch);
+    step();
+    step();
+    EXPECT_TRUE(e.touches().empty());
+
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK}) {
+        key(k);
+        step();
+        EXPECT_TRUE(e.backKeyDown()) << k;
+        step();
+        EXPECT_FALSE(e.backKeyDown());
+    }
+
+    SDL_Event win{};
+    win.type = SDL_WINDOWEVENT;
+    win.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(win);
+    EXPECT_TRUE(w.pollEvents(e));
+    EXPECT_TRUE(w.suspended());
+    win.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(win);
+    EXPECT_TRUE(w.pollEvents(e));
+    EXPECT_FALSE(w.suspended());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(w.pollEvents(e));
 }
