@@ -358,3 +358,38 @@ TEST_F(Render, WindowEventsBecomeFingersKeysAndPauses) {
     push(quit);
     EXPECT_FALSE(w.pollEvents(e));
 }
+
+// What the system tells the game: its language from the preferred locales, its data folder from SDL's
+// per-user path; links are not opened where there is no display to show them.
+TEST_F(Render, SystemLanguageDataFolderAndLinks) {
+    desktop::SdlBackend& w = *window();
+    struct Case {
+        const char* env;
+        const char* lang;
+    };
+    const char* saved = std::getenv("LANG");
+    std::string keep = saved ? saved : "";
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANGUAGE");
+    for (const Case& c :
+         {Case{"hu_HU.UTF-8", "hu"}, Case{"el_GR.UTF-8", "el"}, Case{"pt_BR", "pt"}, Case{"C", "en"}}) {
+        setenv("LANG", c.env, 1);
+        EXPECT_EQ(w.systemLanguage(), c.lang) << c.env;
+    }
+    if (saved)
+        setenv("LANG", keep.c_str(), 1);
+    else
+        unsetenv("LANG");
+
+    const auto home = shotsDir() / "xdg";
+    std::filesystem::remove_all(home);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    EXPECT_EQ(w.prefPath(), (home / "voltikon").string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(home / "voltikon"));
+    unsetenv("XDG_DATA_HOME");
+
+    Booted b = boot("Demo", fixtureContent());
+    b.engine().os().openUrl("https://example.org/voltikon");
+    EXPECT_EQ(b.engine().os().openedUrls.back(), "https://example.org/voltikon");
+}

@@ -27,7 +27,7 @@ constexpr std::size_t kMaxQueuedFloats = std::size_t(kAudioSampleRate) * 2 * 15 
 constexpr std::size_t kKeptFloats = std::size_t(kAudioSampleRate) * 2 * 6 / 100;
 } // namespace
 
-SdlBackend::SdlBackend() = default;
+SdlBackend::SdlBackend() : ring_(kRingFloats, kMaxQueuedFloats, kKeptFloats) {}
 
 SdlBackend::~SdlBackend() {
     if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
@@ -96,7 +96,6 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
         want.samples = 512;
         want.callback = &SdlBackend::audioCallback;
         want.userdata = this;
-        ring_.assign(kRingFloats, 0.0f);
         audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!audioDevice_) std::cerr << "voltikon: no sound (" << SDL_GetError() << ")\n";
     } else
@@ -320,36 +319,16 @@ void SdlBackend::pumpAudio(Engine& engine) {
         std::size_t frames = mixer.drainOutput(scratch_.data(), chunk);
         if (frames == 0) break;
         SDL_LockAudioDevice(audioDevice_);
-        const std::size_t n = frames * 2;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (ringFill_ == ring_.size()) { // full: the oldest sample goes
-                ringRead_ = (ringRead_ + 1) % ring_.size();
-                --ringFill_;
-            }
-            ring_[(ringRead_ + ringFill_) % ring_.size()] = scratch_[i];
-            ++ringFill_;
-        }
-        if (ringFill_ > kMaxQueuedFloats) {
-            std::size_t drop = (ringFill_ - kKeptFloats) & ~std::size_t(1);
-            ringRead_ = (ringRead_ + drop) % ring_.size();
-            ringFill_ -= drop;
-        }
+        ring_.push(scratch_.data(), frames * 2);
         SDL_UnlockAudioDevice(audioDevice_);
         if (frames < chunk) break;
     }
 }
 
 void SdlBackend::audioCallback(void* userdata, std::uint8_t* stream, int len) {
+    // SDL holds the device lock while it calls this.
     auto* self = static_cast<SdlBackend*>(userdata);
-    auto* out = reinterpret_cast<float*>(stream);
-    const std::size_t want = std::size_t(len) / sizeof(float);
-    const std::size_t n = std::min(want, self->ringFill_);
-    const std::size_t size = self->ring_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = self->ring_[(self->ringRead_ + i) % size];
-    self->ringRead_ = (self->ringRead_ + n) % size;
-    self->ringFill_ -= n;
-    std::fill(out + n, out + want, 0.0f); // ran dry: silence rather than noise
+    self->ring_.pop(reinterpret_cast<float*>(stream), std::size_t(len) / sizeof(float));
 }
 
 std::string SdlBackend::systemLanguage() const {

@@ -3,6 +3,7 @@
 // system services the game asks for (language, data folder, links).
 #include "sdl/Fingers.h"
 #include "sdl/GlRenderer.h"
+#include "sdl/SampleRing.h"
 #include "voltikon/platform/Backend.h"
 #include <array>
 #include <cstdint>
@@ -110,8 +111,7 @@ class SdlBackend final : public Backend {
     // Audio: the main thread moves mixed samples from the engine's mixer into this ring; the device's
     // callback takes them out.
     std::uint32_t audioDevice_ = 0;
-    std::vector<float> ring_;
-    std::size_t ringRead_ = 0, ringFill_ = 0;
+    SampleRing ring_;
     std::array<float, 4096> scratch_{};
 };
 
