@@ -305,6 +305,7 @@ TEST_F(Render, WindowEventsBecomeFingersKeysAndPauses) {
     EXPECT_EQ(e.touches().at(0).phase, TouchPhase::Ended);
 
     // Ctrl keeps the finger down after the button; the right button lets it go.
+    Frame unheld = draw(e);
     SDL_SetModState(KMOD_LCTRL);
     mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 300);
     mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 300);
@@ -312,7 +313,10 @@ TEST_F(Render, WindowEventsBecomeFingersKeysAndPauses) {
     SDL_SetModState(KMOD_NONE);
     step();
     EXPECT_TRUE(e.inputFeed().isDown(0));
-    EXPECT_EQ(w.fingers().markers().size(), 1u);
+    ASSERT_EQ(w.fingers().markers().size(), 1u);
+    // The held finger shows as a marker where it is.
+    Frame held = draw(e, "demo-held-finger");
+    EXPECT_GT(regionDifference(unheld, held, w.fingers().markers()[0], 10), 20.0);
     mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);
     step();
     EXPECT_FALSE(e.inputFeed().isDown(0));
