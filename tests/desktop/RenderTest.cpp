@@ -397,3 +397,31 @@ TEST_F(Render, SystemLanguageDataFolderAndLinks) {
     b.engine().os().openUrl("https://example.org/voltikon");
     EXPECT_EQ(b.engine().os().openedUrls.back(), "https://example.org/voltikon");
 }
+
+// Drawing again only where pieces changed must give the picture that drawing everything gives: a rectangle
+// that misses a change leaves stale pixels behind.
+TEST_F(Render, KeptPicturesMatchFullRedraws) {
+    const bool level = Resources(VOLTIKON_CONTENT_DIR).sceneExists("Level0103");
+    Booted b = level ? boot("Level0103") : boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    Driver d(e);
+    desktop::SdlBackend& w = *window();
+    int compared = 0;
+    for (int i = 0; i < 120; ++i) {
+        if (level && i == 30) d.down(0, "Button01_1");
+        if (level && i == 45) d.up(0);
+        d.frames(1);
+        Frame kept = draw(e);
+        if (i % 7 != 6) continue;
+        w.renderer().setAlwaysRedraw(true);
+        Frame full = draw(e);
+        w.renderer().setAlwaysRedraw(false);
+        int off = 0;
+        for (std::size_t k = 0; k < kept.rgba.size(); ++k)
+            off += std::abs(int(kept.rgba[k]) - int(full.rgba[k])) > 2;
+        EXPECT_EQ(off, 0) << "frame " << i;
+        if (off) draw(e, "kept-mismatch-" + std::to_string(i));
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}

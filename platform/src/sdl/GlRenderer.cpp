@@ -296,6 +296,11 @@ Vec3 toLinear(const Vec4& c) {
     return {toLinear(c.x), toLinear(c.y), toLinear(c.z)};
 }
 
+// The halo around a light: a third of its reach, within sensible bounds.
+float haloRadius(float range) {
+    return std::clamp(range * 0.3f, 0.05f, 3.0f);
+}
+
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -906,7 +911,9 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             if (candidates > kMaxLightsPerDraw)
                 for (int i = 0; i < item.lightCount; ++i)
                     hs.value(lights[item.lights[i]]);
-            float radius = 0.5f * glm::length(p.size) * maxScale;
+            // A torus reaches out by its tube beyond the ring; the rest fit in the sphere around their size.
+            float radius =
+                0.5f * (glm::length(p.size) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
             pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h,
                                    sphereRect(Vec3(item.model[3]), radius)});
             if (m->color("_Color").w < 0.999f)
@@ -1117,7 +1124,7 @@ void GlRenderer::Impl::drawGlows(const Mat4& viewProj, const Mat4& camWorld) {
     for (const LightData& L : lights) {
         float strength = std::max({L.color.x, L.color.y, L.color.z});
         if (strength <= 0.001f) continue;
-        float radius = std::clamp(L.range * 0.3f, 0.05f, 3.0f);
+        float radius = haloRadius(L.range);
         // Pulled towards the camera so the halo overlaps the lamp that carries the light.
         Vec3 center = L.position + back * (radius * 0.6f);
         // Back to display gamma for an additive layer; bright lights saturate, dim ones stay faint.
@@ -1481,8 +1488,9 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
                 LightData{l->gameObject().worldPosition(), l->range, toLinear(l->color) * l->intensity});
             Hasher hs;
             hs.value(lights.back());
-            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h,
-                                   sphereRect(lights.back().position, l->range)});
+            pieces.push_back(
+                Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h,
+                      sphereRect(lights.back().position, std::max(l->range, 2.0f * haloRadius(l->range)))});
         }
         Vec3 right = glm::normalize(Vec3(camWorld[0])), up = glm::normalize(Vec3(camWorld[1]));
         Vec3 toCam = glm::normalize(Vec3(camWorld[2]));
