@@ -100,6 +100,25 @@ TEST(EngineInputTest, RawFingerEventsBecomePhasesPerFrame) {
     EXPECT_FALSE(next(feed).back) << "down in one frame only";
 }
 
+// The feed takes any finger number; what the game ignores is the game's choice. A finger -1 once went silent
+// after its Began (still held, yet gone from the list, never Ended).
+TEST(EngineInputTest, AnyFingerNumberGoesThroughAllItsPhases) {
+    for (int id : {-1, -2, 8, 1 << 20}) {
+        SCOPED_TRACE(id);
+        InputFeed feed;
+        feed.fingerDown(id, {4, 4});
+        EXPECT_EQ(next(feed).touches.at(0).phase, TouchPhase::Began);
+        EXPECT_TRUE(feed.isDown(id));
+        const auto held = next(feed);
+        ASSERT_EQ(held.touches.size(), 1u);
+        EXPECT_EQ(held.touches[0].fingerId, id);
+        EXPECT_EQ(held.touches[0].phase, TouchPhase::Stationary);
+        feed.fingerUp(id);
+        EXPECT_EQ(next(feed).touches.at(0).phase, TouchPhase::Ended);
+        EXPECT_TRUE(next(feed).touches.empty());
+    }
+}
+
 TEST(EngineScreenTest, TheSafeAreaIsTheWholeScreenUnlessSet) {
     EngineConfig cfg = fixtureConfig();
     cfg.screenWidth = 720;

@@ -16,7 +16,7 @@ const InputFeed::Finger* InputFeed::get(int id) const {
 
 void InputFeed::fingerDown(int finger, Vec2 pos) {
     if (get(finger)) return; // already down
-    fingers_.push_back(Finger{finger, pos, pos, false, false, false});
+    fingers_.push_back(Finger{finger, pos, pos, false, false, false, false});
 }
 void InputFeed::fingerMove(int finger, Vec2 pos) {
     if (auto* f = get(finger)) f->pos = pos;
@@ -50,14 +50,14 @@ void InputFeed::beginFrame(std::vector<Touch>& out, bool& backDown) {
             f.reportedBegan = true;
         } else if (f.upPending) {
             t.phase = f.cancel ? TouchPhase::Canceled : TouchPhase::Ended;
-            f.id = -1; // removed below
+            f.gone = true; // removed below; a flag, since any finger number may be in use
         } else {
             t.phase = f.pos == f.lastReported ? TouchPhase::Stationary : TouchPhase::Moved;
         }
         f.lastReported = f.pos;
         out.push_back(t);
     }
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.id == -1; }),
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.gone; }),
                    fingers_.end());
 }
 

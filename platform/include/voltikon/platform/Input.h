@@ -37,6 +37,7 @@ private:
         bool reportedBegan = false;
         bool upPending = false;
         bool cancel = false;
+        bool gone = false; // its Ended or Canceled has been reported
     };
     Finger* get(int id);
     const Finger* get(int id) const;
