@@ -75,7 +75,8 @@ void printStats(desktop::SdlBackend& backend, double firstFrameMs) {
               << "  frame, CPU time of all threads:             " << summary(t.cpuMs, t.frames) << "\n"
               << "  last frame: " << rs.drawCalls << " draws, " << rs.triangles
               << " triangles; cached: " << rs.meshes << " meshes, " << rs.textures << " textures, "
-              << rs.glyphs << " glyphs\n"
+              << rs.glyphs << " glyphs; drawn again: 3D " << int(rs.redrawnShare * 100.0f + 0.5f)
+              << "% of the screen, widgets " << int(rs.redrawnUiShare * 100.0f + 0.5f) << "%\n"
               << "  peak memory " << ru.ru_maxrss / 1024 << " MiB\n";
 }
 
