@@ -114,26 +114,28 @@ void GameSaveLoadController::fillLevelTable() {
     }
 }
 
+// A slot outside the table (lastPlayed's -1, "none yet", for one) is the caller's error: at() reports it
+// instead of reading past the arrays. A negative slot turns into a huge index and is refused too.
 std::string GameSaveLoadController::getLevelName(int slot) const {
-    return levelName[std::size_t(slot)];
+    return levelName.at(std::size_t(slot));
 }
 std::string GameSaveLoadController::getCutscene(int slot) const {
-    return cutscene[std::size_t(slot)];
+    return cutscene.at(std::size_t(slot));
 }
 float GameSaveLoadController::getLevelStar1level(int slot) const {
-    return levelStar1level[std::size_t(slot)];
+    return levelStar1level.at(std::size_t(slot));
 }
 float GameSaveLoadController::getLevelStar2level(int slot) const {
-    return levelStar2level[std::size_t(slot)];
+    return levelStar2level.at(std::size_t(slot));
 }
 float GameSaveLoadController::getLevelStar3level(int slot) const {
-    return levelStar3level[std::size_t(slot)];
+    return levelStar3level.at(std::size_t(slot));
 }
 float GameSaveLoadController::getLevelRecord(int slot) const {
-    return levelRecord[std::size_t(slot)];
+    return levelRecord.at(std::size_t(slot));
 }
 void GameSaveLoadController::setLevelRecord(int slot, float time) {
-    levelRecord[std::size_t(slot)] = time;
+    levelRecord.at(std::size_t(slot)) = time;
 }
 float GameSaveLoadController::getSfxVolume() const {
     return actualSfxVolume;

@@ -34,7 +34,7 @@ class GameSaveLoadController : public Behaviour {
     void awake() override;
     void start() override;
 
-    // Level table queries; slots are not checked (a bad slot is the caller's error).
+    // Level table queries. A bad slot is the caller's error; it throws std::out_of_range.
     std::string getLevelName(int slot) const;
     std::string getCutscene(int slot) const;
     float getLevelStar1level(int slot) const;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 namespace voltikon::game {
 namespace {
@@ -290,6 +291,25 @@ TEST(LevelTable, HoldsTheLevelsInOrderOfPlay) {
         EXPECT_EQ(s.getLevelStar1level(slot), 0.0f);
     }
     EXPECT_EQ(s.getLevelName(60), "notused");
+}
+
+// A slot outside the table, such as lastPlayed before any level ran (-1), is refused, not read past the end.
+TEST(LevelTable, SlotsOutsideTheTableAreRefused) {
+    TempDataDir dir;
+    Boot run(dir);
+    run.start();
+    GameSaveLoadController& s = run.state();
+    EXPECT_THROW(s.getLevelName(-1), std::out_of_range);
+    EXPECT_THROW(s.getLevelName(61), std::out_of_range); // the name table has one "notused" more
+    for (int slot : {-1, 60}) {
+        SCOPED_TRACE(slot);
+        EXPECT_THROW(s.getCutscene(slot), std::out_of_range);
+        EXPECT_THROW(s.getLevelStar1level(slot), std::out_of_range);
+        EXPECT_THROW(s.getLevelStar2level(slot), std::out_of_range);
+        EXPECT_THROW(s.getLevelStar3level(slot), std::out_of_range);
+        EXPECT_THROW(s.getLevelRecord(slot), std::out_of_range);
+        EXPECT_THROW(s.setLevelRecord(slot, 1.0f), std::out_of_range);
+    }
 }
 
 // ---- Saving and resetting ------------------------------------------------------------------------------
