@@ -2,7 +2,7 @@
 # Installs the Debian packages Voltikon builds with, when any is missing (via sudo when not root).
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-      libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libglm-dev nlohmann-json3-dev libstb-dev
+      libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev nlohmann-json3-dev libstb-dev
       googletest libgtest-dev libbenchmark-dev fonts-dejavu-core clang-format)
 missing=()
 for p in "${pkgs[@]}"; do
