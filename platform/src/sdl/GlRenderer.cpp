@@ -84,7 +84,7 @@ float highlight(float x) {
     t *= t;
     return t * t;
 }
-void pointLight(vec4 pos, vec3 color, vec3 n, inout vec3 light, inout vec3 spec) {
+void pointLight(vec4 pos, vec3 color, vec3 n, inout vec3 light, inout vec3 specular) {
     vec3 d = pos.xyz - vWorld;
     float x2 = dot(d, d) * pos.w * pos.w;
     // Most of a large panel lies out of a lamp's reach; whole blocks of pixels skip the rest.
@@ -93,7 +93,7 @@ void pointLight(vec4 pos, vec3 color, vec3 n, inout vec3 light, inout vec3 spec)
     att *= att;
     vec3 l = d * inversesqrt(max(dot(d, d), 1e-8));
     light += color * (att * max((dot(n, l) + 0.25) * (1.0 / 1.25), 0.0));
-    spec += color * (att * highlight(dot(n, normalize(l + uViewDir))));
+    specular += color * (att * highlight(dot(n, normalize(l + uViewDir))));
 }
 void main() {
     vec4 base = uColor;
@@ -106,16 +106,16 @@ void main() {
     vec2 q = (gl_FragCoord.xy * uInvScreen - vec2(0.5, 0.52)) * vec2(1.7, 1.4);
     float spot = 1.05 - 0.5 * min(dot(q, q), 1.0);
     vec3 light = vAmbient * spot;
-    vec3 spec = uKeyColor * (highlight(dot(n, uKeyHalf)) * spot);
+    vec3 specular = uKeyColor * (highlight(dot(n, uKeyHalf)) * spot);
     if (uLightCount > 0) {
         // Spelled out with constant indices: a software renderer reads a uniform array indexed by a loop
         // counter lane by lane.
-        pointLight(uLightPos[0], uLightColor[0], n, light, spec);
-        if (uLightCount > 1) pointLight(uLightPos[1], uLightColor[1], n, light, spec);
-        if (uLightCount > 2) pointLight(uLightPos[2], uLightColor[2], n, light, spec);
-        if (uLightCount > 3) pointLight(uLightPos[3], uLightColor[3], n, light, spec);
+        pointLight(uLightPos[0], uLightColor[0], n, light, specular);
+        if (uLightCount > 1) pointLight(uLightPos[1], uLightColor[1], n, light, specular);
+        if (uLightCount > 2) pointLight(uLightPos[2], uLightColor[2], n, light, specular);
+        if (uLightCount > 3) pointLight(uLightPos[3], uLightColor[3], n, light, specular);
     }
-    vec3 c = base.rgb * light + spec * uSpecAmount + uEmission;
+    vec3 c = base.rgb * light + specular * uSpecAmount + uEmission;
     vec3 over = max(c - 0.8, 0.0);
     c = min(c, vec3(0.8)) + over / (1.0 + over * 5.0);
     fragColor = vec4(sqrt(c) * base.a, base.a);
