@@ -87,7 +87,8 @@ void RateFollowController::update() {
             e.os().openUrl(frontend::link(e, "studioTwitter"));
             break;
         case 3:
-            e.loadScene(SaveLoad->getLevelName(SaveLoad->lastPlayed));
+            // The prompt stands before slot 9; started on its own (no slot chosen yet) it goes on there.
+            e.loadScene(SaveLoad->getLevelName(SaveLoad->lastPlayed >= 0 ? SaveLoad->lastPlayed : 9));
             break;
         default:
             break;
