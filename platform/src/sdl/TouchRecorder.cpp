@@ -14,7 +14,7 @@ std::string pixelText(float v) {
             s.pop_back();
         if (s.back() == '.') s.pop_back();
     }
-    if (s == "-0") s = "0";
+    if (s == "-0") s.assign(1, '0');
     return s;
 }
 
