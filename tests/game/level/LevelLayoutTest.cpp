@@ -1,6 +1,7 @@
 // The machines of levels 0101 to 0109 fit the phone: on a 9:16 and on a 1:2 screen (after the level's camera
 // fitting) every gadget lies wholly on screen below the HUD's top bar, and a touch on a control's centre
 // reaches that control and nothing in front of it.
+#include "game/level/LayoutCheck.h"
 #include "game/level/LevelRun.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace voltikon::game {
 namespace {
 
+using testing::collectGadgets;
 using testing::LevelRun;
 using testing::RunOptions;
 
@@ -37,37 +39,6 @@ std::string sceneOf(int slot) {
     return "Level010" + std::to_string(slot + 1);
 }
 
-bool isGadget(const GameObject& o) {
-    for (const auto& c : o.components()) {
-        const std::string& name = c->info().name;
-        if (name.size() > 10 && name.compare(name.size() - 10, 10, "Controller") == 0) return true;
-    }
-    return false;
-}
-
-void collectGadgets(GameObject& o, std::vector<GameObject*>& out) {
-    if (isGadget(o)) out.push_back(&o);
-    for (GameObject* c : o.children())
-        collectGadgets(*c, out);
-}
-
-// The eight corners of a collider's box, or of a small box around a gadget without one (lamps, meters).
-std::array<Vec3, 8> corners(const GameObject& o) {
-    Vec3 center(0.0f), size(0.3f, 0.1f, 0.3f);
-    if (auto* col = o.getComponent<BoxCollider>()) {
-        center = col->center;
-        size = col->size;
-    }
-    std::array<Vec3, 8> out{};
-    const Mat4 m = o.worldMatrix();
-    for (int i = 0; i < 8; ++i) {
-        Vec3 local =
-            center + Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) * size;
-        out[static_cast<std::size_t>(i)] = Vec3(m * Vec4(local, 1.0f));
-    }
-    return out;
-}
-
 class LevelLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LevelLayout, GadgetsAreOnScreenAndTouchable) {
@@ -78,8 +49,7 @@ TEST_P(LevelLayout, GadgetsAreOnScreenAndTouchable) {
     Engine& engine = run.engine();
     Camera& camera = *engine.mainCamera();
     // The HUD's top bar holds the timer, the stars and the back, hint and reload buttons.
-    const float hudBottom =
-        engine.requireComponent<RectTransform>("inGameGUI/Canvas/Panel").screenRect().min.y;
+    const float hudBottom = testing::hudBottom(engine);
     ASSERT_LT(hudBottom, float(c.height));
 
     std::vector<GameObject*> gadgets;
@@ -88,13 +58,7 @@ TEST_P(LevelLayout, GadgetsAreOnScreenAndTouchable) {
     for (GameObject* g : gadgets) {
         SCOPED_TRACE(scene + " " + std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
                      g->path());
-        for (const Vec3& corner : corners(*g)) {
-            const Vec3 s = camera.worldToScreenPoint(corner);
-            EXPECT_GT(s.x, 0.0f);
-            EXPECT_LT(s.x, float(c.width));
-            EXPECT_GT(s.y, 0.0f);
-            EXPECT_LT(s.y, hudBottom);
-        }
+        testing::expectOnScreenBelowHud(camera, *g, float(c.width), hudBottom);
         if (g->getComponent<BoxCollider>()) {
             const Vec2 p = run.driver.screenPointOf(g->path());
             auto hit = engine.raycast(camera.screenPointToRay(p));

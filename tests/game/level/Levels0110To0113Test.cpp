@@ -1,6 +1,7 @@
 // Levels 0110 to 0113 on the phone and under other random draws: every gadget of their machines lies on
 // screen below the HUD's top bar on a 9:16 and a 1:2 screen, a touch on a control reaches that control, and
 // the solving scripts of levels 0111 to 0113 pass with three seeds in both frame-call orders.
+#include "game/level/LayoutCheck.h"
 #include "game/level/LevelRun.h"
 #include "game/state/BootHarness.h"
 #include "voltikon/platform/Scenario.h"
@@ -18,6 +19,7 @@ namespace voltikon::game {
 namespace {
 
 using testing::Boot;
+using testing::collectGadgets;
 using testing::LevelRun;
 using testing::RunOptions;
 using testing::TempDataDir;
@@ -31,37 +33,6 @@ std::string sceneOf(int slot) {
     return "Level01" + std::to_string(slot + 1);
 }
 
-bool isGadget(const GameObject& o) {
-    for (const auto& c : o.components()) {
-        const std::string& name = c->info().name;
-        if (name.size() > 10 && name.compare(name.size() - 10, 10, "Controller") == 0) return true;
-    }
-    return false;
-}
-
-void collectGadgets(GameObject& o, std::vector<GameObject*>& out) {
-    if (isGadget(o)) out.push_back(&o);
-    for (GameObject* c : o.children())
-        collectGadgets(*c, out);
-}
-
-// The corners of a collider's box, or of a small box around a lamp (lamps have no collider).
-std::array<Vec3, 8> corners(const GameObject& o) {
-    Vec3 center(0.0f), size(0.3f, 0.1f, 0.3f);
-    if (auto* col = o.getComponent<BoxCollider>()) {
-        center = col->center;
-        size = col->size;
-    }
-    std::array<Vec3, 8> out{};
-    const Mat4 m = o.worldMatrix();
-    for (int i = 0; i < 8; ++i) {
-        Vec3 local =
-            center + Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) * size;
-        out[static_cast<std::size_t>(i)] = Vec3(m * Vec4(local, 1.0f));
-    }
-    return out;
-}
-
 class Levels0110To0113Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Levels0110To0113Layout, GadgetsAreOnScreenAndTouchable) {
@@ -71,8 +42,7 @@ TEST_P(Levels0110To0113Layout, GadgetsAreOnScreenAndTouchable) {
     run.boot.frames(2); // start-up: the camera is fitted to the screen
     Engine& engine = run.engine();
     Camera& camera = *engine.mainCamera();
-    const float hudBottom =
-        engine.requireComponent<RectTransform>("inGameGUI/Canvas/Panel").screenRect().min.y;
+    const float hudBottom = testing::hudBottom(engine);
 
     std::vector<GameObject*> gadgets;
     collectGadgets(engine.require("CameraPivot"), gadgets);
@@ -80,13 +50,7 @@ TEST_P(Levels0110To0113Layout, GadgetsAreOnScreenAndTouchable) {
     int controls = 0;
     for (GameObject* g : gadgets) {
         SCOPED_TRACE(scene + " 1080x" + std::to_string(c.height) + " " + g->path());
-        for (const Vec3& corner : corners(*g)) {
-            const Vec3 s = camera.worldToScreenPoint(corner);
-            EXPECT_GT(s.x, 0.0f);
-            EXPECT_LT(s.x, 1080.0f);
-            EXPECT_GT(s.y, 0.0f);
-            EXPECT_LT(s.y, hudBottom);
-        }
+        testing::expectOnScreenBelowHud(camera, *g, 1080.0f, hudBottom);
         if (g->getComponent<BoxCollider>()) {
             ++controls;
             auto hit = engine.raycast(camera.screenPointToRay(run.driver.screenPointOf(g->path())));

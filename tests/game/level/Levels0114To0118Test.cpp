@@ -2,6 +2,7 @@
 // screen below the HUD's top bar on a 9:16 and a 1:2 screen, a touch on a control reaches that control (the
 // big red button of 0118 only once its case is open: until then the case takes the touch), and the solving
 // scripts pass with three seeds in both frame-call orders.
+#include "game/level/LayoutCheck.h"
 #include "game/level/LevelRun.h"
 #include "game/state/BootHarness.h"
 #include "voltikon/platform/Scenario.h"
@@ -20,6 +21,7 @@ namespace voltikon::game {
 namespace {
 
 using testing::Boot;
+using testing::collectGadgets;
 using testing::LevelRun;
 using testing::RunOptions;
 using testing::TempDataDir;
@@ -34,37 +36,6 @@ constexpr LevelOf kLevels[] = {
     {13, "Level0116", 4}, {14, "Level0117", 2}, {15, "Level0114", 2},
     {16, "Level0115", 6}, {17, "Level0118", 6},
 };
-
-bool isGadget(const GameObject& o) {
-    for (const auto& c : o.components()) {
-        const std::string& name = c->info().name;
-        if (name.size() > 10 && name.compare(name.size() - 10, 10, "Controller") == 0) return true;
-    }
-    return false;
-}
-
-void collectGadgets(GameObject& o, std::vector<GameObject*>& out) {
-    if (isGadget(o) || o.name() == "BigRedButton_case") out.push_back(&o);
-    for (GameObject* c : o.children())
-        collectGadgets(*c, out);
-}
-
-// The corners of a collider's box, or of a small box around a lamp (lamps have no collider).
-std::array<Vec3, 8> corners(const GameObject& o) {
-    Vec3 center(0.0f), size(0.3f, 0.1f, 0.3f);
-    if (auto* col = o.getComponent<BoxCollider>()) {
-        center = col->center;
-        size = col->size;
-    }
-    std::array<Vec3, 8> out{};
-    const Mat4 m = o.worldMatrix();
-    for (int i = 0; i < 8; ++i) {
-        Vec3 local =
-            center + Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) * size;
-        out[static_cast<std::size_t>(i)] = Vec3(m * Vec4(local, 1.0f));
-    }
-    return out;
-}
 
 struct LayoutCase {
     LevelOf level;
@@ -83,27 +54,20 @@ TEST_P(Levels0114To0118Layout, GadgetsAreOnScreenAndTouchable) {
     run.boot.frames(2); // start-up: the camera is fitted to the screen
     Engine& engine = run.engine();
     Camera& camera = *engine.mainCamera();
-    const float hudBottom =
-        engine.requireComponent<RectTransform>("inGameGUI/Canvas/Panel").screenRect().min.y;
+    const float hudBottom = testing::hudBottom(engine);
     auto hitAt = [&](const GameObject& g) {
         auto hit = engine.raycast(camera.screenPointToRay(run.driver.screenPointOf(g.path())));
         return hit ? hit->object : nullptr;
     };
 
     std::vector<GameObject*> gadgets;
-    collectGadgets(engine.require("CameraPivot"), gadgets);
+    collectGadgets(engine.require("CameraPivot"), gadgets, "BigRedButton_case");
     ASSERT_FALSE(gadgets.empty());
     GameObject* caseObject = engine.find("BigRedButton_case");
     int controls = 0;
     for (GameObject* g : gadgets) {
         SCOPED_TRACE(scene + " 1080x" + std::to_string(c.height) + " " + g->path());
-        for (const Vec3& corner : corners(*g)) {
-            const Vec3 s = camera.worldToScreenPoint(corner);
-            EXPECT_GT(s.x, 0.0f);
-            EXPECT_LT(s.x, 1080.0f);
-            EXPECT_GT(s.y, 0.0f);
-            EXPECT_LT(s.y, hudBottom);
-        }
+        testing::expectOnScreenBelowHud(camera, *g, 1080.0f, hudBottom);
         if (g == caseObject || !g->getComponent<BoxCollider>()) continue;
         ++controls;
         GameObject* hit = hitAt(*g);
