@@ -16,6 +16,14 @@ namespace voltikon::gfx {
 namespace {
 
 constexpr int kMaxLightsPerDraw = 4;
+// The light counts the mesh shader is built for; a draw takes the smallest that holds its lights.
+constexpr int kLightBuilds[] = {0, 1, 2, 4};
+int lightBuild(int count) {
+    return count <= 0 ? 0 : count == 1 ? 1 : count == 2 ? 2 : 3;
+}
+// A part that covers more of the screen than this is lit tile by tile, each tile by the lights that reach it.
+constexpr int kTileColumns = 4, kTileRows = 6;
+constexpr float kSplitShare = 1.0f / 8.0f;
 
 // ---------------------------------------------------------------- shaders (GLSL ES 3.00)
 
@@ -24,6 +32,13 @@ constexpr int kMaxLightsPerDraw = 4;
 // Lighting is in linear colour (gamma 2: squares in, square root out) with a soft shoulder at the top, so lit
 // lamps saturate gently instead of clipping to white. The maths avoids pow, exp and lane-indexed uniform
 // arrays: a software renderer spends most of a frame in these shaders.
+//
+// Builds of the mesh shader differ by what a draw needs, since a software renderer pays on every pixel for
+// every line a build has, whether a branch skips it or not:
+//   LIGHTS 0, 1, 2 or 4: how many scene lights reach the part (or the screen tile of a large part);
+//   FLAT: a box or plane, whose faces keep one normal; with a distant viewer the key highlight is then the
+//         same all over a face and is worked out per vertex, exactly;
+//   TEXTURED: the material has a picture.
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,25 +46,45 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-uniform vec3 uViewDir;
 uniform vec3 uKeyDir;
-uniform vec3 uKeyHalf;
 uniform vec3 uKeyColor;
 uniform vec3 uFillDir;
 uniform vec3 uFillColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uUp;
+#ifdef FLAT
+uniform vec3 uKeyHalf;
+uniform float uSpecK;
+out vec3 vKeySpec;
+#endif
+#if LIGHTS > 0
 out vec3 vWorld;
+#endif
+#if LIGHTS > 0 || !defined(FLAT)
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 out vec3 vAmbient;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
+#if LIGHTS > 0
     vWorld = w.xyz;
+#endif
+#if LIGHTS > 0 || !defined(FLAT)
     vNormal = n;
+#endif
+#ifdef TEXTURED
     vUv = aUv;
+#endif
+#ifdef FLAT
+    float t = clamp(1.0 - uSpecK * (1.0 - dot(n, uKeyHalf)), 0.0, 1.0);
+    t *= t;
+    vKeySpec = uKeyColor * (t * t);
+#endif
     float nk = dot(n, uKeyDir);
     vAmbient = mix(uGround, uSky, dot(n, uUp) * 0.5 + 0.5) + uKeyColor * max((nk + 0.35) * (1.0 / 1.35), 0.0) +
                uFillColor * max(dot(n, uFillDir), 0.0);
@@ -59,23 +94,32 @@ void main() {
 
 const char* kLitFs = R"(
 precision highp float;
+#if LIGHTS > 0
 in vec3 vWorld;
+#endif
+#if LIGHTS > 0 || !defined(FLAT)
 in vec3 vNormal;
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+#ifdef FLAT
+in vec3 vKeySpec;
+#else
+uniform vec3 uKeyHalf;
+uniform vec3 uKeyColor;
+#endif
 in vec3 vAmbient;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSpecK;
 uniform float uSpecAmount;
 uniform vec3 uViewDir;
-uniform vec3 uKeyHalf;
-uniform vec3 uKeyColor;
 uniform vec2 uInvScreen;
-uniform int uLightCount;
-uniform vec4 uLightPos[4];
-uniform vec3 uLightColor[4];
-#ifdef TEXTURED
-uniform sampler2D uTex;
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];
+uniform vec3 uLightColor[LIGHTS];
 #endif
 out vec4 fragColor;
 // Close to pow(x, 4k) near x = 1, where a highlight lives.
@@ -84,37 +128,49 @@ float highlight(float x) {
     t *= t;
     return t * t;
 }
+#if LIGHTS > 0
+// Beyond its reach a light adds nothing; no early return, which a software renderer would only mask.
 void pointLight(vec4 pos, vec3 color, vec3 n, inout vec3 light, inout vec3 specular) {
     vec3 d = pos.xyz - vWorld;
-    float x2 = dot(d, d) * pos.w * pos.w;
-    // Most of a large panel lies out of a lamp's reach; whole blocks of pixels skip the rest.
-    if (x2 >= 1.0) return;
-    float att = 1.0 - x2;
+    float dd = dot(d, d);
+    float att = max(1.0 - dd * pos.w * pos.w, 0.0);
     att *= att;
-    vec3 l = d * inversesqrt(max(dot(d, d), 1e-8));
+    vec3 l = d * inversesqrt(max(dd, 1e-8));
     light += color * (att * max((dot(n, l) + 0.25) * (1.0 / 1.25), 0.0));
     specular += color * (att * highlight(dot(n, normalize(l + uViewDir))));
 }
+#endif
 void main() {
     vec4 base = uColor;
 #ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
     base *= vec4(t.rgb * t.rgb, t.a);
 #endif
-    vec3 n = normalize(vNormal);
     // The studio light falls off towards the screen's edges like a soft spotlight on the machine.
     vec2 q = (gl_FragCoord.xy * uInvScreen - vec2(0.5, 0.52)) * vec2(1.7, 1.4);
     float spot = 1.05 - 0.5 * min(dot(q, q), 1.0);
     vec3 light = vAmbient * spot;
+#ifdef FLAT
+    vec3 specular = vKeySpec * spot;
+#if LIGHTS > 0
+    vec3 n = vNormal; // one normal across the face: interpolation keeps it whole
+#endif
+#else
+    vec3 n = normalize(vNormal);
     vec3 specular = uKeyColor * (highlight(dot(n, uKeyHalf)) * spot);
-    if (uLightCount > 0) {
-        // Spelled out with constant indices: a software renderer reads a uniform array indexed by a loop
-        // counter lane by lane.
-        pointLight(uLightPos[0], uLightColor[0], n, light, specular);
-        if (uLightCount > 1) pointLight(uLightPos[1], uLightColor[1], n, light, specular);
-        if (uLightCount > 2) pointLight(uLightPos[2], uLightColor[2], n, light, specular);
-        if (uLightCount > 3) pointLight(uLightPos[3], uLightColor[3], n, light, specular);
-    }
+#endif
+    // Spelled out with constant indices: a software renderer reads a uniform array indexed by a loop counter
+    // lane by lane.
+#if LIGHTS > 0
+    pointLight(uLightPos[0], uLightColor[0], n, light, specular);
+#endif
+#if LIGHTS > 1
+    pointLight(uLightPos[1], uLightColor[1], n, light, specular);
+#endif
+#if LIGHTS > 2
+    pointLight(uLightPos[2], uLightColor[2], n, light, specular);
+    pointLight(uLightPos[3], uLightColor[3], n, light, specular);
+#endif
     vec3 c = base.rgb * light + specular * uSpecAmount + uEmission;
     vec3 over = max(c - 0.8, 0.0);
     c = min(c, vec3(0.8)) + over / (1.0 + over * 5.0);
@@ -343,25 +399,14 @@ struct Text3dVertex {
     std::uint8_t rgba[4];
 };
 
-struct LightData {
-    Vec3 position;
-    float range;
-    Vec3 color; // linear, times intensity
-};
-
-struct DrawItem {
-    const GpuMesh* mesh;
-    const Material* material;
-    Mat4 model;
-    float depth;
-    int lightCount;
-    std::uint16_t lights[kMaxLightsPerDraw];
-};
-
 // A rectangle of framebuffer pixels, origin bottom-left, [x0, x1) x [y0, y1); empty when x1 <= x0.
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelRect operator&(const PixelRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
     void add(const PixelRect& o) {
         if (o.empty()) return;
         if (empty()) {
@@ -418,6 +463,37 @@ PixelRect difference(const std::vector<Piece>& now, const std::vector<Piece>& be
     return dirty;
 }
 
+struct LightData {
+    Vec3 position;
+    float range;
+    Vec3 color;     // linear, times intensity
+    PixelRect rect; // where on screen it can reach
+};
+
+struct LightSet {
+    int count = 0;
+    std::uint16_t lights[kMaxLightsPerDraw] = {};
+    bool operator==(const LightSet& o) const {
+        return count == o.count && std::equal(lights, lights + count, o.lights);
+    }
+};
+
+// A run of screen tiles in one row that a large part is drawn in with one set of lights.
+struct TileRun {
+    PixelRect rect;
+    LightSet set;
+};
+
+struct DrawItem {
+    const GpuMesh* mesh;
+    const Material* material;
+    Mat4 model;
+    float depth;
+    bool flat;    // a box or a plane: every face keeps one normal
+    LightSet set; // when drawn whole
+    int firstRun, runCount; // when drawn tile by tile (runCount > 0), its runs in tileRuns
+};
+
 struct LineSpan {
     std::size_t begin, end;
     float width;
@@ -438,13 +514,17 @@ struct Rig {
 } // namespace
 
 struct GlRenderer::Impl {
-    // Two builds of the mesh shader: plain and textured (a texture fetch costs every pixel of a software
-    // renderer even when a branch skips it).
+    // The builds of the mesh shader (see kLitFs), by [flat][textured][light build], each linked when a draw
+    // first needs it: most scenes use a few of them, and a software renderer compiles each one it draws with.
     struct LitProgram {
         GLuint prog = 0;
+        bool tried = false;
+        int stamp = -1; // the frame whose shared uniforms it holds
         GLint model, viewProj, normalMat, color, emission, specK, specAmount, viewDir, keyDir, keyHalf,
-            keyColor, invScreen, fillDir, fillColor, sky, ground, up, lightCount, lightPos, lightColor, tex;
-    } lit[2];
+            keyColor, invScreen, fillDir, fillColor, sky, ground, up, lightPos, lightColor, tex;
+    } lit[2][2][4];
+    int frameStamp = 0;
+    int failedPrograms = 0;
     GLuint uiProg[3] = {0, 0, 0}, textProg = 0, glowProg = 0, backProg = 0;
     GLint uiScreen[3] = {-1, -1, -1}, uiTex[3] = {-1, -1, -1};
     GLint textViewProj = -1, textAtlas = -1;
@@ -486,6 +566,7 @@ struct GlRenderer::Impl {
 
     std::vector<LightData> lights;
     std::vector<DrawItem> opaque, transparent;
+    std::vector<TileRun> tileRuns;
     std::vector<UiVertex> ui;
     std::vector<UiBatch> batches;
     std::vector<Text3dVertex> text3d;
@@ -500,7 +581,14 @@ struct GlRenderer::Impl {
     GLuint texture(const PictureRef& pic);
     void render(Engine& e, int w, int h, const std::vector<Vec2>& markers);
     void collectMeshes(const Camera& cam, const Mat4& view);
-    void drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig);
+    // The lights whose reach meets a screen rectangle, the nearest four when more do; hs takes the choice
+    // when it had to leave some out (a change elsewhere can then change it).
+    LightSet lightsFor(const PixelRect& r, Hasher& hs) const;
+    void splitIntoTiles(DrawItem& item, const PixelRect& rect, Hasher& hs);
+    LitProgram* litProgram(bool flat, bool textured, int lightCount, const Mat4& viewProj, const Rig& rig);
+    void drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj, const Rig& rig);
+    void drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig,
+                    const PixelRect& clip);
     void buildTextMeshes(const Camera& cam, const Mat4& view, int screenH);
     // Where on screen a sphere of the world can show: a conservative rectangle, the whole screen when it
     // reaches the camera.
@@ -527,33 +615,6 @@ struct GlRenderer::Impl {
 
 bool GlRenderer::Impl::init(std::string& error) {
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    for (int textured = 0; textured < 2; ++textured) {
-        std::string head = textured ? "#version 300 es\n#define TEXTURED\n" : "#version 300 es\n";
-        LitProgram& L = lit[textured];
-        L.prog = link((head + kLitVs).c_str(), (head + kLitFs).c_str(), error);
-        if (!L.prog) return false;
-        L.model = u(L.prog, "uModel");
-        L.viewProj = u(L.prog, "uViewProj");
-        L.normalMat = u(L.prog, "uNormalMat");
-        L.color = u(L.prog, "uColor");
-        L.emission = u(L.prog, "uEmission");
-        L.specK = u(L.prog, "uSpecK");
-        L.specAmount = u(L.prog, "uSpecAmount");
-        L.viewDir = u(L.prog, "uViewDir");
-        L.keyDir = u(L.prog, "uKeyDir");
-        L.keyHalf = u(L.prog, "uKeyHalf");
-        L.invScreen = u(L.prog, "uInvScreen");
-        L.keyColor = u(L.prog, "uKeyColor");
-        L.fillDir = u(L.prog, "uFillDir");
-        L.fillColor = u(L.prog, "uFillColor");
-        L.sky = u(L.prog, "uSky");
-        L.ground = u(L.prog, "uGround");
-        L.up = u(L.prog, "uUp");
-        L.lightCount = u(L.prog, "uLightCount");
-        L.lightPos = u(L.prog, "uLightPos");
-        L.lightColor = u(L.prog, "uLightColor");
-        L.tex = u(L.prog, "uTex");
-    }
     for (int mode = 0; mode < 3; ++mode) {
         std::string head = "#version 300 es\n#define MODE " + std::to_string(mode) + "\n";
         uiProg[mode] = link((head + kUiVs).c_str(), (head + kUiFs).c_str(), error);
@@ -700,9 +761,15 @@ void GlRenderer::Impl::release() {
     }
     GLuint texs[] = {white, atlasTex};
     glDeleteTextures(2, texs);
-    for (GLuint p : {lit[0].prog, lit[1].prog, uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg})
+    for (auto& byFlat : lit)
+        for (auto& byTexture : byFlat)
+            for (LitProgram& L : byTexture) {
+                if (L.prog) glDeleteProgram(L.prog);
+                L = LitProgram{};
+            }
+    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg})
         if (p) glDeleteProgram(p);
-    lit[0].prog = lit[1].prog = uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = 0;
+    uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = 0;
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
 }
 
@@ -852,6 +919,8 @@ static float partReach(const MeshPart& p) {
 void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
     opaque.clear();
     transparent.clear();
+    tileRuns.clear();
+    const long long splitArea = (long long)(kSplitShare * float(frameW) * float(frameH));
     for (MeshRenderer* r : engine->renderers()) {
         if (!r || r->destroyed() || r->parts.empty()) continue;
         const GameObject& obj = r->gameObject();
@@ -865,7 +934,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
         reach *= std::max({scale.x, scale.y, scale.z});
 
         // The nearest lights that reach this renderer at all.
-        DrawItem base{};
+        LightSet nearest;
         float dist[kMaxLightsPerDraw];
         int candidates = 0;
         for (std::size_t li = 0; li < lights.size(); ++li) {
@@ -873,17 +942,17 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             float d = glm::length(L.position - center) - reach;
             if (d > L.range) continue;
             ++candidates;
-            int n = base.lightCount;
+            int n = nearest.count;
             if (n == kMaxLightsPerDraw && d >= dist[n - 1]) continue;
             int at = std::min(n, kMaxLightsPerDraw - 1);
             while (at > 0 && dist[at - 1] > d) {
                 dist[at] = dist[at - 1];
-                base.lights[at] = base.lights[at - 1];
+                nearest.lights[at] = nearest.lights[at - 1];
                 --at;
             }
             dist[at] = d;
-            base.lights[at] = std::uint16_t(li);
-            base.lightCount = std::min(n + 1, kMaxLightsPerDraw);
+            nearest.lights[at] = std::uint16_t(li);
+            nearest.count = std::min(n + 1, kMaxLightsPerDraw);
         }
 
         const auto& mats = r->sharedMaterials();
@@ -895,9 +964,11 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             int mi = std::clamp(p.material, 0, int(mats.size()) - 1);
             const Material* m = mats[std::size_t(mi)].get();
             if (!m) continue;
-            DrawItem item = base;
+            DrawItem item{};
+            item.set = nearest;
             item.mesh = &mesh(p);
             item.material = m;
+            item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane;
             item.model =
                 world * glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
             item.depth = -(view * item.model[3]).z;
@@ -910,16 +981,19 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             hs.bytes(m->texture.data(), m->texture.size());
             auto g = m->floats.find("_Glossiness");
             hs.value(g == m->floats.end() ? -1.0f : g->second);
-            // A light reaches only the pixels within its range, and those are redrawn when it changes. But
-            // where more lights reach a part than it takes, a change can swap one of its lights for another.
-            if (candidates > kMaxLightsPerDraw)
-                for (int i = 0; i < item.lightCount; ++i)
-                    hs.value(lights[item.lights[i]]);
             // A torus reaches out by its tube beyond the ring; the rest fit in the sphere around their size.
             float radius =
                 0.5f * (glm::length(p.size) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
-            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h,
-                                   sphereRect(Vec3(item.model[3]), radius)});
+            const PixelRect rect = sphereRect(Vec3(item.model[3]), radius);
+            if (candidates > 0 && rect.area() > splitArea)
+                splitIntoTiles(item, rect, hs);
+            else if (candidates > kMaxLightsPerDraw)
+                // A light reaches only the pixels within its range, and those are redrawn when it changes.
+                // But where more lights reach a part than it takes, a change can swap one of its lights for
+                // another.
+                for (int i = 0; i < item.set.count; ++i)
+                    hs.value(lights[item.set.lights[i]]);
+            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h, rect});
             if (m->color("_Color").w < 0.999f)
                 transparent.push_back(item);
             else
@@ -934,12 +1008,103 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
 
-void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig) {
-    if (items.empty()) return;
-    const Vec2 invScreen(1.0f / float(std::max(rig.width, 1)), 1.0f / float(std::max(rig.height, 1)));
-    const Vec3 keyHalf = glm::normalize(rig.keyDir + rig.viewDir);
-    for (const LitProgram& L : lit) {
-        glUseProgram(L.prog);
+LightSet GlRenderer::Impl::lightsFor(const PixelRect& r, Hasher& hs) const {
+    LightSet set;
+    float dist[kMaxLightsPerDraw];
+    int candidates = 0;
+    const float cx = 0.5f * float(r.x0 + r.x1), cy = 0.5f * float(r.y0 + r.y1);
+    for (std::size_t li = 0; li < lights.size(); ++li) {
+        const PixelRect& lr = lights[li].rect;
+        if ((lr & r).empty()) continue;
+        ++candidates;
+        float dx = 0.5f * float(lr.x0 + lr.x1) - cx, dy = 0.5f * float(lr.y0 + lr.y1) - cy;
+        float d = dx * dx + dy * dy;
+        int n = set.count;
+        if (n == kMaxLightsPerDraw && d >= dist[n - 1]) continue;
+        int at = std::min(n, kMaxLightsPerDraw - 1);
+        while (at > 0 && dist[at - 1] > d) {
+            dist[at] = dist[at - 1];
+            set.lights[at] = set.lights[at - 1];
+            --at;
+        }
+        dist[at] = d;
+        set.lights[at] = std::uint16_t(li);
+        set.count = std::min(n + 1, kMaxLightsPerDraw);
+    }
+    if (candidates > kMaxLightsPerDraw)
+        for (int i = 0; i < set.count; ++i)
+            hs.value(lights[set.lights[i]]);
+    return set;
+}
+
+// Most of a large panel lies out of every lamp's reach; drawn in tiles, those parts take the build without
+// lights, and the rest the build with just the lights that reach them. The tiles are fixed on the screen, so
+// a partial redraw picks the same lights as a full one.
+void GlRenderer::Impl::splitIntoTiles(DrawItem& item, const PixelRect& rect, Hasher& hs) {
+    item.firstRun = int(tileRuns.size());
+    for (int row = 0; row < kTileRows; ++row) {
+        const int y0 = frameH * row / kTileRows, y1 = frameH * (row + 1) / kTileRows;
+        bool rowStarted = false;
+        for (int col = 0; col < kTileColumns; ++col) {
+            const PixelRect tile =
+                PixelRect{frameW * col / kTileColumns, y0, frameW * (col + 1) / kTileColumns, y1} & rect;
+            if (tile.empty()) continue;
+            LightSet set = lightsFor(tile, hs);
+            if (rowStarted && tileRuns.back().set == set && tileRuns.back().rect.x1 == tile.x0)
+                tileRuns.back().rect.x1 = tile.x1;
+            else
+                tileRuns.push_back(TileRun{tile, set});
+            rowStarted = true;
+        }
+    }
+    item.runCount = int(tileRuns.size()) - item.firstRun;
+}
+
+GlRenderer::Impl::LitProgram* GlRenderer::Impl::litProgram(bool flat, bool textured, int lightCount,
+                                                            const Mat4& viewProj, const Rig& rig) {
+    const int build = lightBuild(lightCount);
+    LitProgram& L = lit[flat][textured][build];
+    if (!L.tried) {
+        L.tried = true;
+        std::string head = "#version 300 es\n#define LIGHTS " + std::to_string(kLightBuilds[build]) + "\n";
+        if (flat) head += "#define FLAT\n";
+        if (textured) head += "#define TEXTURED\n";
+        std::string error;
+        L.prog = link((head + kLitVs).c_str(), (head + kLitFs).c_str(), error);
+        if (!L.prog) {
+            // Never expected of shipped shaders; the rendering tests count these.
+            ++failedPrograms;
+            std::fprintf(stderr, "voltikon: mesh shader (%s): %s\n", head.c_str(), error.c_str());
+            return nullptr;
+        }
+        auto u = [&](const char* n) { return glGetUniformLocation(L.prog, n); };
+        L.model = u("uModel");
+        L.viewProj = u("uViewProj");
+        L.normalMat = u("uNormalMat");
+        L.color = u("uColor");
+        L.emission = u("uEmission");
+        L.specK = u("uSpecK");
+        L.specAmount = u("uSpecAmount");
+        L.viewDir = u("uViewDir");
+        L.keyDir = u("uKeyDir");
+        L.keyHalf = u("uKeyHalf");
+        L.invScreen = u("uInvScreen");
+        L.keyColor = u("uKeyColor");
+        L.fillDir = u("uFillDir");
+        L.fillColor = u("uFillColor");
+        L.sky = u("uSky");
+        L.ground = u("uGround");
+        L.up = u("uUp");
+        L.lightPos = u("uLightPos");
+        L.lightColor = u("uLightColor");
+        L.tex = u("uTex");
+    }
+    if (!L.prog) return nullptr;
+    glUseProgram(L.prog);
+    if (L.stamp != frameStamp) {
+        L.stamp = frameStamp;
+        const Vec2 invScreen(1.0f / float(std::max(rig.width, 1)), 1.0f / float(std::max(rig.height, 1)));
+        const Vec3 keyHalf = glm::normalize(rig.keyDir + rig.viewDir);
         glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(L.viewDir, 1, glm::value_ptr(rig.viewDir));
         glUniform3fv(L.keyDir, 1, glm::value_ptr(rig.keyDir));
@@ -953,34 +1118,35 @@ void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4
         glUniform3fv(L.up, 1, glm::value_ptr(rig.up));
         if (L.tex >= 0) glUniform1i(L.tex, 0);
     }
-    glActiveTexture(GL_TEXTURE0);
-    float pos[kMaxLightsPerDraw * 4];
-    float col[kMaxLightsPerDraw * 3];
-    int current = -1;
-    for (const DrawItem& it : items) {
-        const Material& m = *it.material;
-        const int textured = m.texture.empty() ? 0 : 1;
-        const LitProgram& L = lit[textured];
-        if (textured != current) {
-            glUseProgram(L.prog);
-            current = textured;
-        }
-        if (textured) glBindTexture(GL_TEXTURE_2D, texture(engine->resources().picture(m.texture)));
-        Vec4 c = m.color("_Color");
-        glUniformMatrix4fv(L.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
-        glUniformMatrix3fv(L.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-        Vec3 lc = toLinear(c);
-        glUniform4f(L.color, lc.x, lc.y, lc.z, c.w);
-        Vec3 em = m.hasColor("_EmissionColor") ? toLinear(m.color("_EmissionColor")) : Vec3(0.0f);
-        glUniform3fv(L.emission, 1, glm::value_ptr(em));
-        auto g = m.floats.find("_Glossiness");
-        float gloss = g == m.floats.end() ? 0.45f : std::clamp(g->second, 0.0f, 1.0f);
-        // Smoother surfaces: a tighter and brighter highlight.
-        glUniform1f(L.specK, std::exp2(1.0f + gloss * 6.0f));
-        glUniform1f(L.specAmount, 0.05f + 0.45f * gloss);
-        for (int i = 0; i < it.lightCount; ++i) {
-            const LightData& ld = lights[it.lights[i]];
+    return &L;
+}
+
+void GlRenderer::Impl::drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj, const Rig& rig) {
+    const Material& m = *it.material;
+    const bool textured = !m.texture.empty();
+    const LitProgram* L = litProgram(it.flat, textured, set.count, viewProj, rig);
+    if (!L) return;
+    if (textured) glBindTexture(GL_TEXTURE_2D, texture(engine->resources().picture(m.texture)));
+    Vec4 c = m.color("_Color");
+    glUniformMatrix4fv(L->model, 1, GL_FALSE, glm::value_ptr(it.model));
+    glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
+    glUniformMatrix3fv(L->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+    Vec3 lc = toLinear(c);
+    glUniform4f(L->color, lc.x, lc.y, lc.z, c.w);
+    Vec3 em = m.hasColor("_EmissionColor") ? toLinear(m.color("_EmissionColor")) : Vec3(0.0f);
+    glUniform3fv(L->emission, 1, glm::value_ptr(em));
+    auto g = m.floats.find("_Glossiness");
+    float gloss = g == m.floats.end() ? 0.45f : std::clamp(g->second, 0.0f, 1.0f);
+    // Smoother surfaces: a tighter and brighter highlight.
+    glUniform1f(L->specK, std::exp2(1.0f + gloss * 6.0f));
+    glUniform1f(L->specAmount, 0.05f + 0.45f * gloss);
+    const int slots = kLightBuilds[lightBuild(set.count)];
+    if (slots > 0) {
+        // Slots past the set's lights stay dark: no colour, so they add nothing.
+        float pos[kMaxLightsPerDraw * 4] = {};
+        float col[kMaxLightsPerDraw * 3] = {};
+        for (int i = 0; i < set.count; ++i) {
+            const LightData& ld = lights[set.lights[i]];
             pos[i * 4 + 0] = ld.position.x;
             pos[i * 4 + 1] = ld.position.y;
             pos[i * 4 + 2] = ld.position.z;
@@ -989,15 +1155,32 @@ void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4
             col[i * 3 + 1] = ld.color.y;
             col[i * 3 + 2] = ld.color.z;
         }
-        glUniform1i(L.lightCount, it.lightCount);
-        if (it.lightCount > 0) {
-            glUniform4fv(L.lightPos, it.lightCount, pos);
-            glUniform3fv(L.lightColor, it.lightCount, col);
+        glUniform4fv(L->lightPos, slots, pos);
+        glUniform3fv(L->lightColor, slots, col);
+    }
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += it.mesh->count / 3;
+}
+
+void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig,
+                                  const PixelRect& clip) {
+    if (items.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawItem& it : items) {
+        if (it.runCount == 0) {
+            drawPart(it, it.set, viewProj, rig);
+            continue;
         }
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_SHORT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += it.mesh->count / 3;
+        for (int i = it.firstRun; i < it.firstRun + it.runCount; ++i) {
+            const TileRun& run = tileRuns[std::size_t(i)];
+            const PixelRect r = run.rect & clip;
+            if (r.empty()) continue;
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            drawPart(it, run.set, viewProj, rig);
+        }
+        glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
     }
     glBindVertexArray(0);
 }
@@ -1453,6 +1636,7 @@ void GlRenderer::Impl::drawBackdrop(const Vec4& back, int w, int h) {
 
 void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& markers) {
     engine = &e;
+    ++frameStamp;
     stats.drawCalls = 0;
     stats.triangles = 0;
     stats.redrawn3d = false;
@@ -1488,13 +1672,12 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         frameNear = cam->nearClip;
         for (Light* l : e.lights()) {
             if (!l || l->destroyed() || l->intensity <= 0.0f || l->range <= 0.0f) continue;
-            lights.push_back(
-                LightData{l->gameObject().worldPosition(), l->range, toLinear(l->color) * l->intensity});
+            const Vec3 at = l->gameObject().worldPosition();
+            lights.push_back(LightData{at, l->range, toLinear(l->color) * l->intensity, sphereRect(at, l->range)});
             Hasher hs;
             hs.value(lights.back());
-            pieces.push_back(
-                Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h,
-                      sphereRect(lights.back().position, std::max(l->range, 2.0f * haloRadius(l->range)))});
+            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h,
+                                   sphereRect(at, std::max(l->range, 2.0f * haloRadius(l->range)))});
         }
         Vec3 right = glm::normalize(Vec3(camWorld[0])), up = glm::normalize(Vec3(camWorld[1]));
         Vec3 toCam = glm::normalize(Vec3(camWorld[2]));
@@ -1524,27 +1707,25 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         glBindFramebuffer(GL_FRAMEBUFFER, cached ? target : 0);
         glViewport(0, 0, w, h);
         // Only the part that changed is drawn again; the rest of the kept picture stays as it was.
-        if (dirty.x0 > 0 || dirty.y0 > 0 || dirty.x1 < w || dirty.y1 < h) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
-        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+        // Depth only: the backdrop paints every pixel that no mesh covers.
         glDepthMask(GL_TRUE);
-        glClearColor(back.x, back.y, back.z, 1.0f);
         glClearDepthf(1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
-        drawMeshes(opaque, viewProj, rig);
+        drawMeshes(opaque, viewProj, rig, dirty);
         drawTextMeshes(viewProj);
         drawBackdrop(back, w, h);
         if (!transparent.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            drawMeshes(transparent, viewProj, rig);
+            drawMeshes(transparent, viewProj, rig, dirty);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
@@ -1596,6 +1777,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     stats.meshes = meshes.size();
     stats.textures = textures.size();
     stats.glyphs = atlas.glyphCount();
+    stats.failedPrograms = failedPrograms;
 }
 
 // ---------------------------------------------------------------- public face

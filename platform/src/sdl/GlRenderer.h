@@ -34,6 +34,7 @@ struct RenderStats {
     bool redrawn3d = false;   // the 3D picture changed in this frame (else its kept copy was shown)
     float redrawnShare = 0;   // the part of the screen whose 3D picture was drawn again
     float redrawnUiShare = 0; // the part of the screen whose widgets were drawn again
+    int failedPrograms = 0;   // shader builds that did not compile or link (each also told on stderr)
 };
 
 class GlRenderer {
