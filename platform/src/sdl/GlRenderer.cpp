@@ -301,6 +301,20 @@ void main() {
 }
 )";
 
+// The finished frame onto the window, pixel for pixel. A draw rather than a blit: a software renderer builds
+// its blitter's shader for the window's pixel format on the first frame, which cost more than this one does.
+const char* kPresentVs = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+void main() { gl_Position = vec4(aCorner, 0.0, 1.0); }
+)";
+
+const char* kPresentFs = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 GLuint compile(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -489,8 +503,8 @@ struct DrawItem {
     const Material* material;
     Mat4 model;
     float depth;
-    bool flat;    // a box or a plane: every face keeps one normal
-    LightSet set; // when drawn whole
+    bool flat;              // a box or a plane: every face keeps one normal
+    LightSet set;           // when drawn whole
     int firstRun, runCount; // when drawn tile by tile (runCount > 0), its runs in tileRuns
 };
 
@@ -525,7 +539,8 @@ struct GlRenderer::Impl {
     } lit[2][2][4];
     int frameStamp = 0;
     int failedPrograms = 0;
-    GLuint uiProg[3] = {0, 0, 0}, textProg = 0, glowProg = 0, backProg = 0;
+    GLuint uiProg[3] = {0, 0, 0}, textProg = 0, glowProg = 0, backProg = 0, presentProg = 0;
+    GLint presentFrame = -1;
     GLint uiScreen[3] = {-1, -1, -1}, uiTex[3] = {-1, -1, -1};
     GLint textViewProj = -1, textAtlas = -1;
     GLint glowViewProj = -1, glowCenter = -1, glowRight = -1, glowUp = -1, glowRadius = -1, glowColor = -1;
@@ -546,7 +561,8 @@ struct GlRenderer::Impl {
     std::uint64_t targetGlobal = 0; // camera, screen and background of the kept picture
     std::vector<Piece> pieces, lastPieces;
     // The finished frame (3D picture and widgets) is kept as well, so a frame where only the timer changed
-    // draws the timer's few pixels again and copies the rest.
+    // draws the timer's few pixels again and copies the rest. Its colour is a texture, which the present
+    // draw reads.
     GLuint frameFbo = 0, frameColor = 0;
     int frameFboW = 0, frameFboH = 0;
     bool frameValid = false;
@@ -626,6 +642,9 @@ bool GlRenderer::Impl::init(std::string& error) {
     if (!glowProg) return false;
     backProg = link(kBackVs, kBackFs, error);
     if (!backProg) return false;
+    presentProg = link(kPresentVs, kPresentFs, error);
+    if (!presentProg) return false;
+    presentFrame = u(presentProg, "uFrame");
 
     for (int mode = 0; mode < 3; ++mode) {
         uiScreen[mode] = u(uiProg[mode], "uScreen");
@@ -755,7 +774,7 @@ void GlRenderer::Impl::release() {
     }
     if (frameFbo) {
         glDeleteFramebuffers(1, &frameFbo);
-        glDeleteRenderbuffers(1, &frameColor);
+        glDeleteTextures(1, &frameColor);
         frameFbo = frameColor = 0;
         frameValid = false;
     }
@@ -767,9 +786,9 @@ void GlRenderer::Impl::release() {
                 if (L.prog) glDeleteProgram(L.prog);
                 L = LitProgram{};
             }
-    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg})
+    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg, presentProg})
         if (p) glDeleteProgram(p);
-    uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = 0;
+    uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = presentProg = 0;
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
 }
 
@@ -1061,7 +1080,7 @@ void GlRenderer::Impl::splitIntoTiles(DrawItem& item, const PixelRect& rect, Has
 }
 
 GlRenderer::Impl::LitProgram* GlRenderer::Impl::litProgram(bool flat, bool textured, int lightCount,
-                                                            const Mat4& viewProj, const Rig& rig) {
+                                                           const Mat4& viewProj, const Rig& rig) {
     const int build = lightBuild(lightCount);
     LitProgram& L = lit[flat][textured][build];
     if (!L.tried) {
@@ -1121,7 +1140,8 @@ GlRenderer::Impl::LitProgram* GlRenderer::Impl::litProgram(bool flat, bool textu
     return &L;
 }
 
-void GlRenderer::Impl::drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj, const Rig& rig) {
+void GlRenderer::Impl::drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj,
+                                const Rig& rig) {
     const Material& m = *it.material;
     const bool textured = !m.texture.empty();
     const LitProgram* L = litProgram(it.flat, textured, set.count, viewProj, rig);
@@ -1600,15 +1620,17 @@ bool GlRenderer::Impl::ensureFrameFbo(int w, int h) {
     if (frameFbo && frameFboW == w && frameFboH == h) return true;
     if (frameFbo) {
         glDeleteFramebuffers(1, &frameFbo);
-        glDeleteRenderbuffers(1, &frameColor);
+        glDeleteTextures(1, &frameColor);
     }
     frameValid = false;
     glGenFramebuffers(1, &frameFbo);
-    glGenRenderbuffers(1, &frameColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenTextures(1, &frameColor);
+    glBindTexture(GL_TEXTURE_2D, frameColor);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     frameFboW = w;
@@ -1673,7 +1695,8 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         for (Light* l : e.lights()) {
             if (!l || l->destroyed() || l->intensity <= 0.0f || l->range <= 0.0f) continue;
             const Vec3 at = l->gameObject().worldPosition();
-            lights.push_back(LightData{at, l->range, toLinear(l->color) * l->intensity, sphereRect(at, l->range)});
+            lights.push_back(
+                LightData{at, l->range, toLinear(l->color) * l->intensity, sphereRect(at, l->range)});
             Hasher hs;
             hs.value(lights.back());
             pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h,
@@ -1755,10 +1778,18 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
             stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
         }
         frameValid = true;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(presentProg);
+        glUniform1i(presentFrame, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, frameColor);
+        glBindVertexArray(quadVao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats.drawCalls;
     } else {
         // Nothing kept: the frame is drawn whole into the window.
         if (cached) {

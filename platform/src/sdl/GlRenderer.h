@@ -5,11 +5,13 @@
 // What it draws, in order: the meshes of the live renderers (a soft studio light that falls off towards the
 // screen's edges, plus per-pixel light from the nearest scene lights, emission on top), 3D text meshes, the
 // camera's background where nothing covers it, see-through meshes back to front, a glow around every live
-// light, then the widget canvases by sort order, and last the markers of fingers held down for a mouse player.
+// light, then the widget canvases by sort order, and last the markers of fingers held down for a mouse
+// player.
 //
 // The 3D picture and the finished frame are kept in framebuffers of their own. Each frame compares what every
 // mesh part, light, text mesh and widget looks like with the frame before and draws again only the screen
-// rectangle where something changed; a frame where only the timer moved costs the timer's pixels and one copy.
+// rectangle where something changed; a frame where only the timer moved costs the timer's pixels and one
+// copy.
 //
 // Steady state allocates nothing: meshes are built once per distinct part shape, glyphs are rasterised once
 // into the atlas, textures once per picture, and the per-frame lists keep their capacity.
