@@ -5,6 +5,8 @@
 # Two kinds of frame are measured: "steady" frames, where the 3D picture did not change and its kept copy is
 # shown under freshly drawn widgets (most frames of a puzzle), and "full" frames, where everything is drawn
 # again (VOLTIKON_REDRAW=1), as while the machine turns or animates across the screen.
+# Mesa keeps the machine code of shaders it compiled in a disk cache; the first run here starts with an
+# empty one (a first start after installing), the others find it filled (every later start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scene="${1:-Level0103}"
@@ -18,6 +20,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 printf 'wait 5\n' > "$work/wait.vsc"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 VOLTIKON_STATS=1
+export MESA_SHADER_CACHE_DIR="$work/mesa-cache"
 pin=()
 if command -v taskset > /dev/null && [[ "$(nproc)" -ge 2 ]]; then pin=(taskset -c 0,1); fi
 
@@ -31,6 +34,8 @@ run() { # screen, redraw
 
 echo "voltikon on $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), scene $scene"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== 540x960, first start (empty shader cache)"
+run 540x960 0 | grep start-up
 for screen in 540x960 1080x1920; do
   echo "== $screen, steady frames"
   run "$screen" 0

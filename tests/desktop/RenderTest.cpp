@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace voltikon;
 using namespace voltikon::dkit;
@@ -424,4 +425,45 @@ TEST_F(Render, KeptPicturesMatchFullRedraws) {
         ++compared;
     }
     EXPECT_GT(compared, 10);
+}
+
+// A large panel is lit tile by tile, each tile by its nearest four lights. Four small lights crowd one spot
+// and a fifth, wide one stands further off: switching a small one off brings the wide one into the tile,
+// which changes pixels well beyond the small light's own reach. The kept picture must follow.
+TEST_F(Render, CrowdedLightsSwitchedOneByOneMatchFullRedraws) {
+    Booted b = boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    Driver d(e);
+    d.frames(2);
+    ASSERT_FALSE(e.lights().empty());
+    const Vec3 centre = e.lights()[0]->gameObject().worldPosition();
+    std::vector<Light*> lights;
+    for (int i = 0; i < 5; ++i) {
+        GameObject& o =
+            e.instantiateJson(nlohmann::json{{"name", "Crowd" + std::to_string(i)}}, nullptr, "test");
+        float a = float(i) * 1.57f;
+        o.setWorldPosition(i < 4 ? centre + Vec3(std::cos(a), 0.0f, std::sin(a)) * 0.1f
+                                 : centre + Vec3(1.2f, 0.0f, 0.0f));
+        Light& l = o.addComponent<Light>();
+        l.color = i < 4 ? Vec4(0.3f, 1.0f, 0.4f, 1.0f) : Vec4(1.0f, 0.3f, 0.9f, 1.0f);
+        l.intensity = 1.5f;
+        l.range = i < 4 ? 0.3f : 2.0f;
+        lights.push_back(&l);
+    }
+    desktop::SdlBackend& w = *window();
+    for (int step = 0; step < 8; ++step) {
+        Light& l = *lights[std::size_t(step / 2)];
+        l.intensity = l.intensity > 0.0f ? 0.0f : 1.5f;
+        d.frames(1);
+        Frame kept = draw(e);
+        w.renderer().setAlwaysRedraw(true);
+        Frame full = draw(e);
+        w.renderer().setAlwaysRedraw(false);
+        int off = 0;
+        for (std::size_t k = 0; k < kept.rgba.size(); ++k)
+            off += std::abs(int(kept.rgba[k]) - int(full.rgba[k])) > 2;
+        EXPECT_EQ(off, 0) << "step " << step;
+        if (off) draw(e, "crowded-mismatch-" + std::to_string(step));
+        EXPECT_EQ(w.renderer().stats().failedPrograms, 0);
+    }
 }
