@@ -731,6 +731,7 @@ bool GlRenderer::Impl::init(std::string& error) {
     lights.reserve(64);
     opaque.reserve(512);
     transparent.reserve(64);
+    tileRuns.reserve(256);
     ui.reserve(4096);
     batches.reserve(64);
     text3d.reserve(1024);
