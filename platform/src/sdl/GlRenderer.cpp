@@ -1257,19 +1257,21 @@ void GlRenderer::Impl::buildTextMeshes(const Camera& cam, const Mat4& view, int 
 
 PixelRect GlRenderer::Impl::sphereRect(const Vec3& c, float radius) const {
     const PixelRect all{0, 0, frameW, frameH};
-    const float depth = -(frameView * Vec4(c, 1.0f)).z;
+    const Vec3 v(frameView * Vec4(c, 1.0f));
+    const float depth = -v.z;
     if (depth - radius <= frameNear * 1.01f) return all;
-    Vec4 clip = frameViewProj * Vec4(c, 1.0f);
-    Vec2 centre((clip.x / clip.w + 1.0f) * 0.5f * float(frameW),
-                (clip.y / clip.w + 1.0f) * 0.5f * float(frameH));
-    // The sphere's outline seen from its nearest depth, plus a margin for the edge filtering.
-    float r = radius * frameFocal / (depth - radius) + 2.0f;
-    PixelRect out{int(std::floor(centre.x - r)), int(std::floor(centre.y - r)), int(std::ceil(centre.x + r)),
-                  int(std::ceil(centre.y + r))};
-    out.x0 = std::max(out.x0, 0);
-    out.y0 = std::max(out.y0, 0);
-    out.x1 = std::min(out.x1, frameW);
-    out.y1 = std::min(out.y1, frameH);
+    // The exact outline: on each screen axis, the two planes through the eye that touch the sphere. (Its
+    // radius over its nearest depth, the simpler bound, takes nearly twice the area for a lamp's reach.)
+    const float den = depth * depth - radius * radius;
+    auto extent = [&](float a, float centre, int size, int& lo, int& hi) {
+        const float root = std::sqrt(a * a + den);
+        // A margin of two pixels for the edge filtering.
+        lo = std::max(0, int(std::floor(centre + frameFocal * (a * depth - radius * root) / den - 2.0f)));
+        hi = std::min(size, int(std::ceil(centre + frameFocal * (a * depth + radius * root) / den + 2.0f)));
+    };
+    PixelRect out;
+    extent(v.x, 0.5f * float(frameW), frameW, out.x0, out.x1);
+    extent(v.y, 0.5f * float(frameH), frameH, out.y0, out.y1);
     return out;
 }
 
