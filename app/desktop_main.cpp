@@ -67,7 +67,9 @@ void printStats(desktop::SdlBackend& backend, double firstFrameMs) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     const auto& rs = backend.renderer().stats();
-    std::cerr << "voltikon stats: renderer " << backend.rendererName() << "\n"
+    std::cerr << "voltikon stats: renderer " << backend.rendererName()
+              << (backend.renderer().windowKeepsFrame() ? ", window keeps its pixels between frames" : "")
+              << "\n"
               << "  screen " << backend.drawableWidth() << "x" << backend.drawableHeight() << ", " << t.frames
               << " frames\n"
               << "  first frame on screen " << firstFrameMs << " ms after start\n"

@@ -400,70 +400,87 @@ TEST_F(Render, SystemLanguageDataFolderAndLinks) {
 }
 
 // Drawing again only where pieces changed must give the picture that drawing everything gives: a rectangle
-// that misses a change leaves stale pixels behind.
+// that misses a change leaves stale pixels behind. Both ways of keeping pictures are checked: straight into a
+// window that keeps its pixels, and through a kept frame copied in whole.
+int keptMinusFull(Engine& e, const std::string& label) {
+    desktop::SdlBackend& w = *window();
+    Frame kept = draw(e);
+    w.renderer().setAlwaysRedraw(true);
+    Frame full = draw(e);
+    w.renderer().setAlwaysRedraw(false);
+    int off = 0;
+    for (std::size_t k = 0; k < kept.rgba.size(); ++k)
+        off += std::abs(int(kept.rgba[k]) - int(full.rgba[k])) > 2;
+    if (off) draw(e, "kept-mismatch-" + label);
+    return off;
+}
+
+struct WindowMode {
+    gfx::GlRenderer& r;
+    bool was;
+    WindowMode(gfx::GlRenderer& renderer, bool keeps) : r(renderer), was(renderer.windowKeepsFrame()) {
+        r.setWindowKeepsFrame(keeps);
+    }
+    ~WindowMode() { r.setWindowKeepsFrame(was); }
+};
+
 TEST_F(Render, KeptPicturesMatchFullRedraws) {
     const bool level = Resources(VOLTIKON_CONTENT_DIR).sceneExists("Level0103");
-    Booted b = level ? boot("Level0103") : boot("Demo", fixtureContent());
-    Engine& e = b.engine();
-    Driver d(e);
-    desktop::SdlBackend& w = *window();
-    int compared = 0;
-    for (int i = 0; i < 120; ++i) {
-        if (level && i == 30) d.down(0, "Button01_1");
-        if (level && i == 45) d.up(0);
-        d.frames(1);
-        Frame kept = draw(e);
-        if (i % 7 != 6) continue;
-        w.renderer().setAlwaysRedraw(true);
-        Frame full = draw(e);
-        w.renderer().setAlwaysRedraw(false);
-        int off = 0;
-        for (std::size_t k = 0; k < kept.rgba.size(); ++k)
-            off += std::abs(int(kept.rgba[k]) - int(full.rgba[k])) > 2;
-        EXPECT_EQ(off, 0) << "frame " << i;
-        if (off) draw(e, "kept-mismatch-" + std::to_string(i));
-        ++compared;
+    for (bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "window keeps its pixels" : "kept frame copied in");
+        WindowMode mode(window()->renderer(), keeps);
+        Booted b = level ? boot("Level0103") : boot("Demo", fixtureContent());
+        Engine& e = b.engine();
+        Driver d(e);
+        int compared = 0;
+        for (int i = 0; i < 120; ++i) {
+            if (level && i == 30) d.down(0, "Button01_1");
+            if (level && i == 45) d.up(0);
+            d.frames(1);
+            if (i % 7 != 6) {
+                draw(e);
+                continue;
+            }
+            EXPECT_EQ(keptMinusFull(e, std::to_string(keeps) + "-" + std::to_string(i)), 0) << "frame " << i;
+            ++compared;
+        }
+        EXPECT_GT(compared, 10);
     }
-    EXPECT_GT(compared, 10);
 }
 
 // A large panel is lit tile by tile, each tile by its nearest four lights. Four small lights crowd one spot
 // and a fifth, wide one stands further off: switching a small one off brings the wide one into the tile,
 // which changes pixels well beyond the small light's own reach. The kept picture must follow.
 TEST_F(Render, CrowdedLightsSwitchedOneByOneMatchFullRedraws) {
-    Booted b = boot("Demo", fixtureContent());
-    Engine& e = b.engine();
-    Driver d(e);
-    d.frames(2);
-    ASSERT_FALSE(e.lights().empty());
-    const Vec3 centre = e.lights()[0]->gameObject().worldPosition();
-    std::vector<Light*> lights;
-    for (int i = 0; i < 5; ++i) {
-        GameObject& o =
-            e.instantiateJson(nlohmann::json{{"name", "Crowd" + std::to_string(i)}}, nullptr, "test");
-        float a = float(i) * 1.57f;
-        o.setWorldPosition(i < 4 ? centre + Vec3(std::cos(a), 0.0f, std::sin(a)) * 0.1f
-                                 : centre + Vec3(1.2f, 0.0f, 0.0f));
-        Light& l = o.addComponent<Light>();
-        l.color = i < 4 ? Vec4(0.3f, 1.0f, 0.4f, 1.0f) : Vec4(1.0f, 0.3f, 0.9f, 1.0f);
-        l.intensity = 1.5f;
-        l.range = i < 4 ? 0.3f : 2.0f;
-        lights.push_back(&l);
-    }
-    desktop::SdlBackend& w = *window();
-    for (int step = 0; step < 8; ++step) {
-        Light& l = *lights[std::size_t(step / 2)];
-        l.intensity = l.intensity > 0.0f ? 0.0f : 1.5f;
-        d.frames(1);
-        Frame kept = draw(e);
-        w.renderer().setAlwaysRedraw(true);
-        Frame full = draw(e);
-        w.renderer().setAlwaysRedraw(false);
-        int off = 0;
-        for (std::size_t k = 0; k < kept.rgba.size(); ++k)
-            off += std::abs(int(kept.rgba[k]) - int(full.rgba[k])) > 2;
-        EXPECT_EQ(off, 0) << "step " << step;
-        if (off) draw(e, "crowded-mismatch-" + std::to_string(step));
-        EXPECT_EQ(w.renderer().stats().failedPrograms, 0);
+    for (bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "window keeps its pixels" : "kept frame copied in");
+        WindowMode mode(window()->renderer(), keeps);
+        Booted b = boot("Demo", fixtureContent());
+        Engine& e = b.engine();
+        Driver d(e);
+        d.frames(2);
+        ASSERT_FALSE(e.lights().empty());
+        const Vec3 centre = e.lights()[0]->gameObject().worldPosition();
+        std::vector<Light*> lights;
+        for (int i = 0; i < 5; ++i) {
+            GameObject& o =
+                e.instantiateJson(nlohmann::json{{"name", "Crowd" + std::to_string(i)}}, nullptr, "test");
+            float a = float(i) * 1.57f;
+            o.setWorldPosition(i < 4 ? centre + Vec3(std::cos(a), 0.0f, std::sin(a)) * 0.1f
+                                     : centre + Vec3(1.2f, 0.0f, 0.0f));
+            Light& l = o.addComponent<Light>();
+            l.color = i < 4 ? Vec4(0.3f, 1.0f, 0.4f, 1.0f) : Vec4(1.0f, 0.3f, 0.9f, 1.0f);
+            l.intensity = 1.5f;
+            l.range = i < 4 ? 0.3f : 2.0f;
+            lights.push_back(&l);
+        }
+        for (int step = 0; step < 8; ++step) {
+            Light& l = *lights[std::size_t(step / 2)];
+            l.intensity = l.intensity > 0.0f ? 0.0f : 1.5f;
+            d.frames(1);
+            EXPECT_EQ(keptMinusFull(e, "crowded-" + std::to_string(keeps) + "-" + std::to_string(step)), 0)
+                << "step " << step;
+            EXPECT_EQ(window()->renderer().stats().failedPrograms, 0);
+        }
     }
 }

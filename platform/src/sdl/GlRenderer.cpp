@@ -556,7 +556,8 @@ struct GlRenderer::Impl {
 
     // The 3D picture is kept in its own framebuffer and drawn again only when something in it changed;
     // widgets, which change far more often (a running timer), are drawn over a copy of it every frame.
-    GLuint target = 0, targetColor = 0, targetDepth = 0;
+    // Its colour: a renderbuffer when multisampled, else a texture, which the window can be painted from.
+    GLuint target = 0, targetColor = 0, targetTexture = 0, targetDepth = 0;
     int targetW = 0, targetH = 0, targetSamples = 0;
     std::uint64_t targetGlobal = 0; // camera, screen and background of the kept picture
     std::vector<Piece> pieces, lastPieces;
@@ -572,6 +573,10 @@ struct GlRenderer::Impl {
     int frameW = 0, frameH = 0;
     float frameFocal = 1.0f, frameNear = 0.1f;
     bool targetValid = false;
+    // The window keeps its pixels from one frame to the next (the backend asked for it and was given it):
+    // then there is no kept frame to copy in, only the changed rectangle to draw.
+    bool windowKeeps = false, windowValid = false;
+    int windowW = 0, windowH = 0;
     bool alwaysRedraw = false;
     int samples = 0; // multisampling of the 3D picture; none on software renderers, where it costs too much
 
@@ -617,6 +622,8 @@ struct GlRenderer::Impl {
     void buildUi(int w, int h, const std::vector<Vec2>& markers);
     void drawUi(int w, int h);
     bool ensureFrameFbo(int w, int h);
+    // Draws a texture of the framebuffer's size onto it, pixel for pixel (within the scissor, if set).
+    void paint(GLuint texture);
     void uiPiece(std::uintptr_t owner, int index, std::size_t firstVertex);
     void drawWidgetTree(const GameObject& obj, float alpha);
     void uploadAtlas();
@@ -769,8 +776,9 @@ void GlRenderer::Impl::release() {
     if (target) {
         glDeleteFramebuffers(1, &target);
         glDeleteRenderbuffers(1, &targetColor);
+        glDeleteTextures(1, &targetTexture);
         glDeleteRenderbuffers(1, &targetDepth);
-        target = targetColor = targetDepth = 0;
+        target = targetColor = targetTexture = targetDepth = 0;
         targetValid = false;
     }
     if (frameFbo) {
@@ -1594,18 +1602,29 @@ bool GlRenderer::Impl::ensureTarget(int w, int h) {
     if (target) {
         glDeleteFramebuffers(1, &target);
         glDeleteRenderbuffers(1, &targetColor);
+        glDeleteTextures(1, &targetTexture);
         glDeleteRenderbuffers(1, &targetDepth);
+        targetColor = targetTexture = 0;
     }
     targetValid = false;
     glGenFramebuffers(1, &target);
-    glGenRenderbuffers(1, &targetColor);
     glGenRenderbuffers(1, &targetDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (samples > 0) {
+        glGenRenderbuffers(1, &targetColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
+    } else {
+        glGenTextures(1, &targetTexture);
+        glBindTexture(GL_TEXTURE_2D, targetTexture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1657,6 +1676,19 @@ void GlRenderer::Impl::drawBackdrop(const Vec4& back, int w, int h) {
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::paint(GLuint texture) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(presentProg);
+    glUniform1i(presentFrame, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(quadVao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats.drawCalls;
 }
 
 void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& markers) {
@@ -1760,8 +1792,30 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         targetValid = cached;
     }
     buildUi(w, h, markers);
-    const bool composed = cached && ensureFrameFbo(w, h);
-    if (composed) {
+    const bool direct = windowKeeps && cached && targetTexture != 0;
+    const bool composed = !direct && cached && ensureFrameFbo(w, h);
+    if (direct) {
+        // The window still holds the last frame: the 3D picture and the widgets go in where either changed.
+        if (w != windowW || h != windowH) windowValid = false;
+        PixelRect redo =
+            windowValid && !alwaysRedraw ? difference(uiPieces, lastUiPieces) : PixelRect{0, 0, w, h};
+        redo.add(dirty);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        if (!redo.empty()) {
+            const int rw = redo.x1 - redo.x0, rh = redo.y1 - redo.y0;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(redo.x0, redo.y0, rw, rh);
+            paint(targetTexture);
+            drawUi(w, h);
+            glDisable(GL_SCISSOR_TEST);
+            stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
+        }
+        windowValid = true;
+        windowW = w;
+        windowH = h;
+        frameValid = false;
+    } else if (composed) {
         // Widgets are drawn again where they changed and wherever the 3D picture under them changed.
         PixelRect redo =
             frameValid && !alwaysRedraw ? difference(uiPieces, lastUiPieces) : PixelRect{0, 0, w, h};
@@ -1781,18 +1835,10 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
             stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
         }
         frameValid = true;
+        windowValid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glUseProgram(presentProg);
-        glUniform1i(presentFrame, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, frameColor);
-        glBindVertexArray(quadVao);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        ++stats.drawCalls;
+        paint(frameColor);
     } else {
         // Nothing kept: the frame is drawn whole into the window.
         if (cached) {
@@ -1804,6 +1850,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         glViewport(0, 0, w, h);
         drawUi(w, h);
         frameValid = false;
+        windowValid = false;
     }
     std::swap(uiPieces, lastUiPieces);
     glBindVertexArray(0);
@@ -1832,6 +1879,16 @@ void GlRenderer::release() {
 }
 void GlRenderer::setAlwaysRedraw(bool always) {
     impl_->alwaysRedraw = always;
+}
+void GlRenderer::setWindowKeepsFrame(bool keeps) {
+    impl_->windowKeeps = keeps;
+    impl_->windowValid = false;
+}
+void GlRenderer::windowChanged() {
+    impl_->windowValid = false;
+}
+bool GlRenderer::windowKeepsFrame() const {
+    return impl_->windowKeeps;
 }
 
 void GlRenderer::readPixels(int width, int height, std::vector<std::uint8_t>& rgba) {

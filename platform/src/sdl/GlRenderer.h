@@ -57,6 +57,13 @@ class GlRenderer {
     const RenderStats& stats() const;
     // Draws the 3D picture every frame even when nothing in it changed (to measure the full cost).
     void setAlwaysRedraw(bool always);
+    // The window's pixels stay from one frame to the next (EGL's preserved swap, WebGL's
+    // preserveDrawingBuffer), so a frame draws only what changed into the window; otherwise every frame
+    // copies a kept frame in whole.
+    void setWindowKeepsFrame(bool keeps);
+    bool windowKeepsFrame() const;
+    // Someone else drew into the window (or it was made anew): the next frame fills it whole.
+    void windowChanged();
     // Frees every GL object; call while the context is still current.
     void release();
 

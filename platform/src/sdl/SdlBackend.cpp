@@ -1,6 +1,7 @@
 #include "sdl/SdlBackend.h"
 #include "sdl/Png.h"
 #include "voltikon/platform/Engine.h"
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -85,6 +86,7 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
     if (!headless_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         refreshInterval_ = 1.0 / std::clamp(mode.refresh_rate, 30, 500);
     if (!renderer_.init(error)) return false;
+    renderer_.setWindowKeepsFrame(keepBackBuffer());
     SDL_GetWindowSize(window_, &winW_, &winH_);
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
 
@@ -102,6 +104,27 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
         std::cerr << "voltikon: no sound (" << SDL_GetError() << ")\n";
     lastPresent_ = seconds();
     return true;
+}
+
+// With the window's pixels kept from one swap to the next, a frame draws only what changed straight into the
+// window instead of copying a whole kept frame in. EGL (through which SDL makes its GL ES contexts) offers
+// that as a surface setting; a surface that cannot be a window (the offscreen driver's pbuffer) keeps its
+// pixels anyway, since a swap does nothing to it. Otherwise frames are copied whole.
+bool SdlBackend::keepBackBuffer() {
+    EGLDisplay dpy = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (dpy == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    EGLint id = 0, count = 0, types = 0;
+    EGLConfig config = nullptr;
+    if (!eglQuerySurface(dpy, surface, EGL_CONFIG_ID, &id)) return false;
+    const EGLint byId[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(dpy, byId, &config, 1, &count) || count != 1) return false;
+    if (!eglGetConfigAttrib(dpy, config, EGL_SURFACE_TYPE, &types)) return false;
+    if (!(types & EGL_WINDOW_BIT)) return true;
+    if (!(types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT)) return false;
+    if (!eglSurfaceAttrib(dpy, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) return false;
+    EGLint behaviour = 0;
+    return eglQuerySurface(dpy, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
 
 std::string SdlBackend::rendererName() const {
@@ -190,6 +213,7 @@ bool SdlBackend::pollEvents(Engine& engine) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
                 updateSize(engine);
+                renderer_.windowChanged();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
@@ -200,6 +224,8 @@ bool SdlBackend::pollEvents(Engine& engine) {
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_EXPOSED:
                 minimised_ = false;
+                // A cheap full frame, in case the system let go of the window's pixels meanwhile.
+                renderer_.windowChanged();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 fingers_.focusLost();
@@ -309,6 +335,7 @@ void SdlBackend::presentBackground(Engine& engine) {
     glClearColor(c.x, c.y, c.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window_);
+    renderer_.windowChanged();
 }
 
 void SdlBackend::pumpAudio(Engine& engine) {

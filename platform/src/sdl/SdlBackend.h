@@ -78,6 +78,7 @@ class SdlBackend final : public Backend {
     std::string rendererName() const;
 
   private:
+    bool keepBackBuffer();
     void updateSize(Engine& engine);
     void pumpAudio(Engine& engine);
     Vec2 toScreen(int x, int y) const;
