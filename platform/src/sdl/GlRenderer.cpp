@@ -492,6 +492,27 @@ struct LightSet {
     }
 };
 
+// Picks the nearest few of the lights offered to it, nearest first, and counts all it was offered.
+struct NearestLights {
+    LightSet set;
+    float dist[kMaxLightsPerDraw];
+    int candidates = 0;
+    void offer(std::size_t light, float d) {
+        ++candidates;
+        int n = set.count;
+        if (n == kMaxLightsPerDraw && d >= dist[n - 1]) return;
+        int at = std::min(n, kMaxLightsPerDraw - 1);
+        while (at > 0 && dist[at - 1] > d) {
+            dist[at] = dist[at - 1];
+            set.lights[at] = set.lights[at - 1];
+            --at;
+        }
+        dist[at] = d;
+        set.lights[at] = std::uint16_t(light);
+        set.count = std::min(n + 1, kMaxLightsPerDraw);
+    }
+};
+
 // A run of screen tiles in one row that a large part is drawn in with one set of lights.
 struct TileRun {
     PixelRect rect;
@@ -962,26 +983,12 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
         reach *= std::max({scale.x, scale.y, scale.z});
 
         // The nearest lights that reach this renderer at all.
-        LightSet nearest;
-        float dist[kMaxLightsPerDraw];
-        int candidates = 0;
+        NearestLights nearest;
         for (std::size_t li = 0; li < lights.size(); ++li) {
-            const LightData& L = lights[li];
-            float d = glm::length(L.position - center) - reach;
-            if (d > L.range) continue;
-            ++candidates;
-            int n = nearest.count;
-            if (n == kMaxLightsPerDraw && d >= dist[n - 1]) continue;
-            int at = std::min(n, kMaxLightsPerDraw - 1);
-            while (at > 0 && dist[at - 1] > d) {
-                dist[at] = dist[at - 1];
-                nearest.lights[at] = nearest.lights[at - 1];
-                --at;
-            }
-            dist[at] = d;
-            nearest.lights[at] = std::uint16_t(li);
-            nearest.count = std::min(n + 1, kMaxLightsPerDraw);
+            float d = glm::length(lights[li].position - center) - reach;
+            if (d <= lights[li].range) nearest.offer(li, d);
         }
+        const int candidates = nearest.candidates;
 
         const auto& mats = r->sharedMaterials();
         const float maxScale = std::max({scale.x, scale.y, scale.z});
@@ -993,7 +1000,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             const Material* m = mats[std::size_t(mi)].get();
             if (!m) continue;
             DrawItem item{};
-            item.set = nearest;
+            item.set = nearest.set;
             item.mesh = &mesh(p);
             item.material = m;
             item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane;
@@ -1037,32 +1044,18 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
 }
 
 LightSet GlRenderer::Impl::lightsFor(const PixelRect& r, Hasher& hs) const {
-    LightSet set;
-    float dist[kMaxLightsPerDraw];
-    int candidates = 0;
+    NearestLights nearest;
     const float cx = 0.5f * float(r.x0 + r.x1), cy = 0.5f * float(r.y0 + r.y1);
     for (std::size_t li = 0; li < lights.size(); ++li) {
         const PixelRect& lr = lights[li].rect;
         if ((lr & r).empty()) continue;
-        ++candidates;
         float dx = 0.5f * float(lr.x0 + lr.x1) - cx, dy = 0.5f * float(lr.y0 + lr.y1) - cy;
-        float d = dx * dx + dy * dy;
-        int n = set.count;
-        if (n == kMaxLightsPerDraw && d >= dist[n - 1]) continue;
-        int at = std::min(n, kMaxLightsPerDraw - 1);
-        while (at > 0 && dist[at - 1] > d) {
-            dist[at] = dist[at - 1];
-            set.lights[at] = set.lights[at - 1];
-            --at;
-        }
-        dist[at] = d;
-        set.lights[at] = std::uint16_t(li);
-        set.count = std::min(n + 1, kMaxLightsPerDraw);
+        nearest.offer(li, dx * dx + dy * dy);
     }
-    if (candidates > kMaxLightsPerDraw)
-        for (int i = 0; i < set.count; ++i)
-            hs.value(lights[set.lights[i]]);
-    return set;
+    if (nearest.candidates > kMaxLightsPerDraw)
+        for (int i = 0; i < nearest.set.count; ++i)
+            hs.value(lights[nearest.set.lights[i]]);
+    return nearest.set;
 }
 
 // Most of a large panel lies out of every lamp's reach; drawn in tiles, those parts take the build without
