@@ -8,10 +8,15 @@
 // light, then the widget canvases by sort order, and last the markers of fingers held down for a mouse
 // player.
 //
-// The 3D picture and the finished frame are kept in framebuffers of their own. Each frame compares what every
-// mesh part, light, text mesh and widget looks like with the frame before and draws again only the screen
-// rectangle where something changed; a frame where only the timer moved costs the timer's pixels and one
-// copy.
+// The 3D picture is kept in a framebuffer of its own. Each frame compares what every mesh part, light, text
+// mesh and widget looks like with the frame before and draws again only the screen rectangle where something
+// changed. A window that keeps its pixels between swaps then gets just that rectangle; otherwise the finished
+// frame is kept too and copied in whole, so a frame where only the timer moved costs the timer's pixels and
+// one copy.
+//
+// Meshes are lit with builds of one shader made for what a draw needs (how many lights reach it, whether its
+// faces are flat, whether it has a picture), each linked the first time a draw needs it; a part that covers
+// much of the screen is drawn tile by tile, each tile with the lights that reach it.
 //
 // Steady state allocates nothing: meshes are built once per distinct part shape, glyphs are rasterised once
 // into the atlas, textures once per picture, and the per-frame lists keep their capacity.
