@@ -37,9 +37,13 @@ constexpr float kSplitShare = 1.0f / 8.0f;
 // every line a build has, whether a branch skips it or not:
 //   LIGHTS 0, 1, 2 or 4: how many scene lights reach the part (or the screen tile of a large part);
 //   FLAT: a box or plane, whose faces keep one normal; with a distant viewer the key highlight is then the
-//         same all over a face and is worked out per vertex, exactly;
+//         same all over a face and is worked out per vertex, exactly, and without a picture the whole studio
+//         light (colour times light, plus highlight) comes per vertex, leaving only the spot per pixel;
 //   TEXTURED: the material has a picture.
 const char* kLitVs = R"(
+#if defined(FLAT) && !defined(TEXTURED)
+#define STUDIO_PER_VERTEX
+#endif
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -56,7 +60,16 @@ uniform vec3 uUp;
 #ifdef FLAT
 uniform vec3 uKeyHalf;
 uniform float uSpecK;
+#endif
+#ifdef STUDIO_PER_VERTEX
+uniform vec4 uColor;
+uniform float uSpecAmount;
+out vec3 vStudio;
+#else
+#ifdef FLAT
 out vec3 vKeySpec;
+#endif
+out vec3 vAmbient;
 #endif
 #if LIGHTS > 0
 out vec3 vWorld;
@@ -67,7 +80,6 @@ out vec3 vNormal;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
-out vec3 vAmbient;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
@@ -80,20 +92,31 @@ void main() {
 #ifdef TEXTURED
     vUv = aUv;
 #endif
+    float nk = dot(n, uKeyDir);
+    vec3 ambient = mix(uGround, uSky, dot(n, uUp) * 0.5 + 0.5) + uKeyColor * max((nk + 0.35) * (1.0 / 1.35), 0.0) +
+                   uFillColor * max(dot(n, uFillDir), 0.0);
 #ifdef FLAT
     float t = clamp(1.0 - uSpecK * (1.0 - dot(n, uKeyHalf)), 0.0, 1.0);
     t *= t;
-    vKeySpec = uKeyColor * (t * t);
+    vec3 keySpec = uKeyColor * (t * t);
 #endif
-    float nk = dot(n, uKeyDir);
-    vAmbient = mix(uGround, uSky, dot(n, uUp) * 0.5 + 0.5) + uKeyColor * max((nk + 0.35) * (1.0 / 1.35), 0.0) +
-               uFillColor * max(dot(n, uFillDir), 0.0);
+#ifdef STUDIO_PER_VERTEX
+    vStudio = uColor.rgb * ambient + keySpec * uSpecAmount;
+#else
+#ifdef FLAT
+    vKeySpec = keySpec;
+#endif
+    vAmbient = ambient;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFs = R"(
 precision highp float;
+#if defined(FLAT) && !defined(TEXTURED)
+#define STUDIO_PER_VERTEX
+#endif
 #if LIGHTS > 0
 in vec3 vWorld;
 #endif
@@ -104,6 +127,9 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uTex;
 #endif
+#ifdef STUDIO_PER_VERTEX
+in vec3 vStudio;
+#else
 #ifdef FLAT
 in vec3 vKeySpec;
 #else
@@ -111,6 +137,7 @@ uniform vec3 uKeyHalf;
 uniform vec3 uKeyColor;
 #endif
 in vec3 vAmbient;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSpecK;
@@ -149,15 +176,19 @@ void main() {
     // The studio light falls off towards the screen's edges like a soft spotlight on the machine.
     vec2 q = (gl_FragCoord.xy * uInvScreen - vec2(0.5, 0.52)) * vec2(1.7, 1.4);
     float spot = 1.05 - 0.5 * min(dot(q, q), 1.0);
+#ifdef STUDIO_PER_VERTEX
+    vec3 light = vec3(0.0);
+    vec3 specular = vec3(0.0);
+#elif defined(FLAT)
     vec3 light = vAmbient * spot;
-#ifdef FLAT
     vec3 specular = vKeySpec * spot;
-#if LIGHTS > 0
-    vec3 n = vNormal; // one normal across the face: interpolation keeps it whole
-#endif
 #else
+    vec3 light = vAmbient * spot;
     vec3 n = normalize(vNormal);
     vec3 specular = uKeyColor * (highlight(dot(n, uKeyHalf)) * spot);
+#endif
+#if defined(FLAT) && LIGHTS > 0
+    vec3 n = vNormal; // one normal across the face: interpolation keeps it whole
 #endif
     // Spelled out with constant indices: a software renderer reads a uniform array indexed by a loop counter
     // lane by lane.
@@ -171,7 +202,14 @@ void main() {
     pointLight(uLightPos[2], uLightColor[2], n, light, specular);
     pointLight(uLightPos[3], uLightColor[3], n, light, specular);
 #endif
+#ifdef STUDIO_PER_VERTEX
+    vec3 c = vStudio * spot + uEmission;
+#if LIGHTS > 0
+    c += base.rgb * light + specular * uSpecAmount;
+#endif
+#else
     vec3 c = base.rgb * light + specular * uSpecAmount + uEmission;
+#endif
     vec3 over = max(c - 0.8, 0.0);
     c = min(c, vec3(0.8)) + over / (1.0 + over * 5.0);
     fragColor = vec4(sqrt(c) * base.a, base.a);
