@@ -518,8 +518,9 @@ PixelRect difference(const std::vector<Piece>& now, const std::vector<Piece>& be
 struct LightData {
     Vec3 position;
     float range;
-    Vec3 color;     // linear, times intensity
-    PixelRect rect; // where on screen it can reach
+    Vec3 color;      // linear, times intensity
+    PixelRect rect;  // where on screen it can reach
+    PixelRect shown; // where it makes a difference: its reach and its halo
 };
 
 struct LightSet {
@@ -562,6 +563,7 @@ struct DrawItem {
     const Material* material;
     Mat4 model;
     float depth;
+    PixelRect rect;         // where on screen it can show
     bool flat;              // a box or a plane: every face keeps one normal
     LightSet set;           // when drawn whole
     int firstRun, runCount; // when drawn tile by tile (runCount > 0), its runs in tileRuns
@@ -673,16 +675,21 @@ struct GlRenderer::Impl {
     // Where on screen a sphere of the world can show: a conservative rectangle, the whole screen when it
     // reaches the camera.
     PixelRect sphereRect(const Vec3& centre, float radius) const;
-    PixelRect changedRect(std::uint64_t global);
+    // What changed in the 3D picture since the last frame; everything when the kept picture is not valid.
+    PixelRect changedRect(std::uint64_t global, bool valid);
     void drawTextMeshes(const Mat4& viewProj);
     void drawBackdrop(const Vec4& back, int w, int h);
     bool ensureTarget(int w, int h);
-    void drawGlows(const Mat4& viewProj, const Mat4& camWorld);
+    void drawGlows(const Mat4& viewProj, const Mat4& camWorld, const PixelRect& clip);
+    // The 3D picture within clip, into the bound framebuffer.
+    void draw3d(const PixelRect& clip, const Vec4& back, bool withCamera, const Mat4& viewProj,
+                const Mat4& camWorld, const Rig& rig);
     void buildUi(int w, int h, const std::vector<Vec2>& markers);
     void drawUi(int w, int h);
     bool ensureFrameFbo(int w, int h);
     // Draws a texture of the framebuffer's size onto it, pixel for pixel (within the scissor, if set).
     void paint(GLuint texture);
+    void finishFrame();
     void uiPiece(std::uintptr_t owner, int index, std::size_t firstVertex);
     void drawWidgetTree(const GameObject& obj, float alpha);
     void uploadAtlas();
@@ -1058,6 +1065,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             float radius =
                 0.5f * (glm::length(p.size) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
             const PixelRect rect = sphereRect(Vec3(item.model[3]), radius);
+            item.rect = rect;
             if (candidates > 0 && rect.area() > splitArea)
                 splitIntoTiles(item, rect, hs);
             else if (candidates > kMaxLightsPerDraw)
@@ -1229,6 +1237,7 @@ void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4
     if (items.empty()) return;
     glActiveTexture(GL_TEXTURE0);
     for (const DrawItem& it : items) {
+        if ((it.rect & clip).empty()) continue; // nothing of it falls where this frame draws
         if (it.runCount == 0) {
             drawPart(it, it.set, viewProj, rig);
             continue;
@@ -1314,10 +1323,10 @@ PixelRect GlRenderer::Impl::sphereRect(const Vec3& c, float radius) const {
     return out;
 }
 
-PixelRect GlRenderer::Impl::changedRect(std::uint64_t global) {
+PixelRect GlRenderer::Impl::changedRect(std::uint64_t global, bool valid) {
     std::sort(pieces.begin(), pieces.end());
-    PixelRect dirty = !targetValid || global != targetGlobal || alwaysRedraw ? PixelRect{0, 0, frameW, frameH}
-                                                                             : difference(pieces, lastPieces);
+    PixelRect dirty = !valid || global != targetGlobal || alwaysRedraw ? PixelRect{0, 0, frameW, frameH}
+                                                                       : difference(pieces, lastPieces);
     std::swap(pieces, lastPieces);
     pieces.clear();
     targetGlobal = global;
@@ -1357,7 +1366,7 @@ void GlRenderer::Impl::drawTextMeshes(const Mat4& viewProj) {
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawGlows(const Mat4& viewProj, const Mat4& camWorld) {
+void GlRenderer::Impl::drawGlows(const Mat4& viewProj, const Mat4& camWorld, const PixelRect& clip) {
     if (lights.empty()) return;
     Vec3 right = glm::normalize(Vec3(camWorld[0])), up = glm::normalize(Vec3(camWorld[1]));
     Vec3 back = glm::normalize(Vec3(camWorld[2]));
@@ -1372,7 +1381,7 @@ void GlRenderer::Impl::drawGlows(const Mat4& viewProj, const Mat4& camWorld) {
     glBindVertexArray(quadVao);
     for (const LightData& L : lights) {
         float strength = std::max({L.color.x, L.color.y, L.color.z});
-        if (strength <= 0.001f) continue;
+        if (strength <= 0.001f || (L.shown & clip).empty()) continue;
         float radius = haloRadius(L.range);
         // Pulled towards the camera so the halo overlaps the lamp that carries the light.
         Vec3 center = L.position + back * (radius * 0.6f);
@@ -1761,12 +1770,12 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         for (Light* l : e.lights()) {
             if (!l || l->destroyed() || l->intensity <= 0.0f || l->range <= 0.0f) continue;
             const Vec3 at = l->gameObject().worldPosition();
-            lights.push_back(
-                LightData{at, l->range, toLinear(l->color) * l->intensity, sphereRect(at, l->range)});
+            lights.push_back(LightData{at, l->range, toLinear(l->color) * l->intensity,
+                                       sphereRect(at, l->range),
+                                       sphereRect(at, std::max(l->range, 2.0f * haloRadius(l->range)))});
             Hasher hs;
             hs.value(lights.back());
-            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h,
-                                   sphereRect(at, std::max(l->range, 2.0f * haloRadius(l->range)))});
+            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(l), 0, hs.h, lights.back().shown});
         }
         Vec3 right = glm::normalize(Vec3(camWorld[0])), up = glm::normalize(Vec3(camWorld[1]));
         Vec3 toCam = glm::normalize(Vec3(camWorld[2]));
@@ -1780,8 +1789,6 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         buildTextMeshes(*cam, view, h);
     }
 
-    const bool cached = ensureTarget(w, h);
-    if (!cached) targetValid = false;
     Hasher global;
     global.value(w);
     global.value(h);
@@ -1789,64 +1796,50 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     global.value(atlasResets);
     global.value(cam != nullptr);
     global.value(viewProj);
-    const PixelRect dirty = changedRect(global.h);
-    if (!dirty.empty()) {
-        stats.redrawn3d = true;
-        stats.redrawnShare = float(dirty.x1 - dirty.x0) * float(dirty.y1 - dirty.y0) / (float(w) * float(h));
-        glBindFramebuffer(GL_FRAMEBUFFER, cached ? target : 0);
-        glViewport(0, 0, w, h);
-        // Only the part that changed is drawn again; the rest of the kept picture stays as it was.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
-        // Depth only: the backdrop paints every pixel that no mesh covers.
-        glDepthMask(GL_TRUE);
-        glClearDepthf(1.0f);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        drawMeshes(opaque, viewProj, rig, dirty);
-        drawTextMeshes(viewProj);
-        drawBackdrop(back, w, h);
-        if (!transparent.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            drawMeshes(transparent, viewProj, rig, dirty);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-        if (cam) drawGlows(viewProj, camWorld);
-        glDisable(GL_SCISSOR_TEST);
-        targetValid = cached;
-    }
-    buildUi(w, h, markers);
-    const bool direct = windowKeeps && cached && targetTexture != 0;
-    const bool composed = !direct && cached && ensureFrameFbo(w, h);
+    const PixelRect all{0, 0, w, h};
+    // A window that keeps its pixels is itself the kept picture: what changed, in the 3D picture or the
+    // widgets, is drawn again straight into it, both of them, and nothing is copied.
+    const bool direct = windowKeeps && samples == 0;
     if (direct) {
-        // The window still holds the last frame: the 3D picture and the widgets go in where either changed.
         if (w != windowW || h != windowH) windowValid = false;
-        PixelRect redo =
-            windowValid && !alwaysRedraw ? difference(uiPieces, lastUiPieces) : PixelRect{0, 0, w, h};
-        redo.add(dirty);
+        buildUi(w, h, markers);
+        PixelRect redo = changedRect(global.h, windowValid);
+        redo.add(windowValid && !alwaysRedraw ? difference(uiPieces, lastUiPieces) : all);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         if (!redo.empty()) {
-            const int rw = redo.x1 - redo.x0, rh = redo.y1 - redo.y0;
+            const float share = float(redo.area()) / (float(w) * float(h));
+            stats.redrawn3d = true;
+            stats.redrawnShare = stats.redrawnUiShare = share;
+            draw3d(redo, back, cam != nullptr, viewProj, camWorld, rig);
             glEnable(GL_SCISSOR_TEST);
-            glScissor(redo.x0, redo.y0, rw, rh);
-            paint(targetTexture);
+            glScissor(redo.x0, redo.y0, redo.x1 - redo.x0, redo.y1 - redo.y0);
             drawUi(w, h);
             glDisable(GL_SCISSOR_TEST);
-            stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
         }
         windowValid = true;
         windowW = w;
         windowH = h;
-        frameValid = false;
-    } else if (composed) {
+        targetValid = frameValid = false;
+        finishFrame();
+        return;
+    }
+
+    const bool cached = ensureTarget(w, h);
+    if (!cached) targetValid = false;
+    const PixelRect dirty = changedRect(global.h, targetValid);
+    if (!dirty.empty()) {
+        stats.redrawn3d = true;
+        stats.redrawnShare = float(dirty.area()) / (float(w) * float(h));
+        glBindFramebuffer(GL_FRAMEBUFFER, cached ? target : 0);
+        glViewport(0, 0, w, h);
+        draw3d(dirty, back, cam != nullptr, viewProj, camWorld, rig);
+        targetValid = cached;
+    }
+    buildUi(w, h, markers);
+    const bool composed = cached && ensureFrameFbo(w, h);
+    windowValid = false;
+    if (composed) {
         // Widgets are drawn again where they changed and wherever the 3D picture under them changed.
         PixelRect redo =
             frameValid && !alwaysRedraw ? difference(uiPieces, lastUiPieces) : PixelRect{0, 0, w, h};
@@ -1866,7 +1859,6 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
             stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
         }
         frameValid = true;
-        windowValid = false;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         paint(frameColor);
@@ -1881,8 +1873,11 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         glViewport(0, 0, w, h);
         drawUi(w, h);
         frameValid = false;
-        windowValid = false;
     }
+    finishFrame();
+}
+
+void GlRenderer::Impl::finishFrame() {
     std::swap(uiPieces, lastUiPieces);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -1890,6 +1885,37 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     stats.textures = textures.size();
     stats.glyphs = atlas.glyphCount();
     stats.failedPrograms = failedPrograms;
+}
+
+void GlRenderer::Impl::draw3d(const PixelRect& clip, const Vec4& back, bool withCamera, const Mat4& viewProj,
+                              const Mat4& camWorld, const Rig& rig) {
+    const int w = frameW, h = frameH;
+    // Only the part that changed is drawn again; the rest of the kept picture stays as it was.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+    // Depth only: the backdrop paints every pixel that no mesh covers.
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    drawMeshes(opaque, viewProj, rig, clip);
+    drawTextMeshes(viewProj);
+    drawBackdrop(back, w, h);
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawMeshes(transparent, viewProj, rig, clip);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    if (withCamera) drawGlows(viewProj, camWorld, clip);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
 }
 
 // ---------------------------------------------------------------- public face
@@ -1913,7 +1939,8 @@ void GlRenderer::setAlwaysRedraw(bool always) {
 }
 void GlRenderer::setWindowKeepsFrame(bool keeps) {
     impl_->windowKeeps = keeps;
-    impl_->windowValid = false;
+    // Whichever picture the other way kept has not followed the frames since.
+    impl_->windowValid = impl_->targetValid = impl_->frameValid = false;
 }
 void GlRenderer::windowChanged() {
     impl_->windowValid = false;

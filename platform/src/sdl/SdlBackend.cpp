@@ -107,10 +107,16 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
 }
 
 // With the window's pixels kept from one swap to the next, a frame draws only what changed straight into the
-// window instead of copying a whole kept frame in. EGL (through which SDL makes its GL ES contexts) offers
-// that as a surface setting; a surface that cannot be a window (the offscreen driver's pbuffer) keeps its
-// pixels anyway, since a swap does nothing to it. Otherwise frames are copied whole.
+// window instead of drawing into a kept picture and copying it in. EGL (through which SDL makes its GL ES
+// contexts) offers that as a surface setting; a surface that cannot be a window (the offscreen driver's
+// pbuffer) keeps its pixels anyway, since a swap does nothing to it. Otherwise frames are copied whole.
 bool SdlBackend::keepBackBuffer() {
+    // The window is then drawn into like the kept 3D picture was, depth test and all.
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &depthBits);
+    if (depthBits < 16) return false;
     EGLDisplay dpy = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
     if (dpy == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
