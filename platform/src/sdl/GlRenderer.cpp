@@ -617,8 +617,7 @@ struct GlRenderer::Impl {
 
     // The 3D picture is kept in its own framebuffer and drawn again only when something in it changed;
     // widgets, which change far more often (a running timer), are drawn over a copy of it every frame.
-    // Its colour: a renderbuffer when multisampled, else a texture, which the window can be painted from.
-    GLuint target = 0, targetColor = 0, targetTexture = 0, targetDepth = 0;
+    GLuint target = 0, targetColor = 0, targetDepth = 0;
     int targetW = 0, targetH = 0, targetSamples = 0;
     std::uint64_t targetGlobal = 0; // camera, screen and background of the kept picture
     std::vector<Piece> pieces, lastPieces;
@@ -842,9 +841,8 @@ void GlRenderer::Impl::release() {
     if (target) {
         glDeleteFramebuffers(1, &target);
         glDeleteRenderbuffers(1, &targetColor);
-        glDeleteTextures(1, &targetTexture);
         glDeleteRenderbuffers(1, &targetDepth);
-        target = targetColor = targetTexture = targetDepth = 0;
+        target = targetColor = targetDepth = 0;
         targetValid = false;
     }
     if (frameFbo) {
@@ -1642,29 +1640,18 @@ bool GlRenderer::Impl::ensureTarget(int w, int h) {
     if (target) {
         glDeleteFramebuffers(1, &target);
         glDeleteRenderbuffers(1, &targetColor);
-        glDeleteTextures(1, &targetTexture);
         glDeleteRenderbuffers(1, &targetDepth);
-        targetColor = targetTexture = 0;
     }
     targetValid = false;
     glGenFramebuffers(1, &target);
+    glGenRenderbuffers(1, &targetColor);
     glGenRenderbuffers(1, &targetDepth);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    if (samples > 0) {
-        glGenRenderbuffers(1, &targetColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
-    } else {
-        glGenTextures(1, &targetTexture);
-        glBindTexture(GL_TEXTURE_2D, targetTexture);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
-    }
+    glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1798,7 +1785,8 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     global.value(viewProj);
     const PixelRect all{0, 0, w, h};
     // A window that keeps its pixels is itself the kept picture: what changed, in the 3D picture or the
-    // widgets, is drawn again straight into it, both of them, and nothing is copied.
+    // widgets, is drawn again straight into it, both of them, and nothing is copied. Not with multisampling,
+    // which the window does not have (a graphics chip resolves it from the kept picture cheaply).
     const bool direct = windowKeeps && samples == 0;
     if (direct) {
         if (w != windowW || h != windowH) windowValid = false;
