@@ -36,9 +36,10 @@ constexpr float kSplitShare = 1.0f / 8.0f;
 // Builds of the mesh shader differ by what a draw needs, since a software renderer pays on every pixel for
 // every line a build has, whether a branch skips it or not:
 //   LIGHTS 0, 1, 2 or 4: how many scene lights reach the part (or the screen tile of a large part);
-//   FLAT: a box or plane, whose faces keep one normal; with a distant viewer the key highlight is then the
-//         same all over a face and is worked out per vertex, exactly, and without a picture the whole studio
-//         light (colour times light, plus highlight) comes per vertex, leaving only the spot per pixel;
+//   FLAT: a box or plane, whose faces keep one normal (bar a box's narrow rounded edges); with a distant
+//         viewer the key highlight is then the same all over a face and is worked out per vertex, exactly,
+//         and without a picture the whole studio light (colour times light, plus highlight) comes per
+//         vertex, leaving only the spot per pixel;
 //   TEXTURED: the material has a picture.
 const char* kLitVs = R"(
 #if defined(FLAT) && !defined(TEXTURED)
@@ -188,7 +189,7 @@ void main() {
     vec3 specular = uKeyColor * (highlight(dot(n, uKeyHalf)) * spot);
 #endif
 #if defined(FLAT) && LIGHTS > 0
-    vec3 n = vNormal; // one normal across the face: interpolation keeps it whole
+    vec3 n = normalize(vNormal); // one normal across a face, but a box's rounded edges bend it
 #endif
     // Spelled out with constant indices: a software renderer reads a uniform array indexed by a loop counter
     // lane by lane.
@@ -658,7 +659,8 @@ struct GlRenderer::Impl {
 
     bool init(std::string& error);
     void release();
-    const GpuMesh& mesh(const MeshPart& part);
+    // pixelRadius: how large the part's round outline shows on screen.
+    const GpuMesh& mesh(const MeshPart& part, float pixelRadius);
     GLuint texture(const PictureRef& pic);
     void render(Engine& e, int w, int h, const std::vector<Vec2>& markers);
     void collectMeshes(const Camera& cam, const Mat4& view);
@@ -865,13 +867,21 @@ void GlRenderer::Impl::release() {
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
 }
 
-const GpuMesh& GlRenderer::Impl::mesh(const MeshPart& part) {
-    // Round parts left at the default 24 segments get a finer outline when they are big enough to show
-    // their facets; a count the content chose itself is kept.
+// Enough sides that a round outline of this radius strays less than half a pixel from the circle; the
+// choice is made from a few counts, so that the meshes of a part stay few.
+static int roundSegments(float pixelRadius) {
+    for (int s : {12, 16, 24, 32})
+        if (pixelRadius * (1.0f - std::cos(3.14159265f / float(s))) <= 0.5f) return s;
+    return 48;
+}
+
+const GpuMesh& GlRenderer::Impl::mesh(const MeshPart& part, float pixelRadius) {
+    // Round parts left at the default 24 segments get as many sides as their size on screen needs (a part
+    // far off or small takes far fewer triangles, which a software renderer sets up one by one); a count the
+    // content chose itself is kept.
     int segments = part.segments;
-    if (segments == 24 && part.primitive != Primitive::Box && part.primitive != Primitive::Plane &&
-        std::max(part.size.x, part.size.z) >= 0.4f)
-        segments = 48;
+    if (segments == 24 && part.primitive != Primitive::Box && part.primitive != Primitive::Plane)
+        segments = roundSegments(pixelRadius);
     MeshKey key{part.primitive, std::clamp(segments, 3, 128), part.size.x, part.size.y, part.size.z};
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second;
@@ -1044,12 +1054,15 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             if (!m) continue;
             DrawItem item{};
             item.set = nearest.set;
-            item.mesh = &mesh(p);
-            item.material = m;
-            item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane;
             item.model =
                 world * glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
             item.depth = -(view * item.model[3]).z;
+            const float outline =
+                (0.5f * std::max(p.size.x, p.size.z) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) *
+                maxScale;
+            item.mesh = &mesh(p, item.depth > frameNear ? outline * frameFocal / item.depth : 1e6f);
+            item.material = m;
+            item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane;
 
             Hasher hs;
             hs.value(item.mesh);
