@@ -83,3 +83,22 @@ TEST(Meshes, APlaneShowsFromBothSides) {
     EXPECT_EQ(up, 2);
     EXPECT_EQ(down, 2);
 }
+
+// Sides by size on screen: the outline keeps within half a pixel of the circle until the finest count, and
+// a larger part never gets fewer sides than a smaller one.
+TEST(Meshes, RoundPartsGetTheSidesTheirSizeOnScreenNeeds) {
+    const float pi = 3.14159265f;
+    int last = 0;
+    for (float r = 0.5f; r <= 2000.0f; r *= 1.1f) {
+        const int s = roundSegments(r);
+        EXPECT_GE(s, last) << "radius " << r;
+        EXPECT_GE(s, 12) << "radius " << r;
+        EXPECT_LE(s, 48) << "radius " << r;
+        if (s < 48) {
+            EXPECT_LE(r * (1.0f - std::cos(pi / float(s))), 0.5f) << "radius " << r;
+        }
+        last = s;
+    }
+    EXPECT_EQ(roundSegments(4.0f), 12);    // a small lamp far off
+    EXPECT_EQ(roundSegments(1000.0f), 48); // a big dial seen close
+}

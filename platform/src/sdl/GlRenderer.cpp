@@ -867,14 +867,6 @@ void GlRenderer::Impl::release() {
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
 }
 
-// Enough sides that a round outline of this radius strays less than half a pixel from the circle; the
-// choice is made from a few counts, so that the meshes of a part stay few.
-static int roundSegments(float pixelRadius) {
-    for (int s : {12, 16, 24, 32})
-        if (pixelRadius * (1.0f - std::cos(3.14159265f / float(s))) <= 0.5f) return s;
-    return 48;
-}
-
 const GpuMesh& GlRenderer::Impl::mesh(const MeshPart& part, float pixelRadius) {
     // Round parts left at the default 24 segments get as many sides as their size on screen needs (a part
     // far off or small takes far fewer triangles, which a software renderer sets up one by one); a count the

@@ -162,6 +162,12 @@ void buildPlane(MeshData& m, const Vec3& size) {
 
 } // namespace
 
+int roundSegments(float pixelRadius) {
+    for (int s : {12, 16, 24, 32})
+        if (pixelRadius * (1.0f - std::cos(kPi / float(s))) <= 0.5f) return s;
+    return 48;
+}
+
 MeshData buildPrimitive(Primitive primitive, const Vec3& size, int segments) {
     MeshData m;
     segments = std::clamp(segments, 3, 128);

@@ -23,4 +23,8 @@ struct MeshData {
 // which is why meshes are built per size instead of scaled from a unit shape.
 MeshData buildPrimitive(Primitive primitive, const Vec3& size, int segments);
 
+// Sides for a round outline of this radius on screen (pixels): enough that it strays less than half a pixel
+// from the circle, chosen from a few counts (12 to 48) so that the meshes of a part stay few.
+int roundSegments(float pixelRadius);
+
 } // namespace voltikon::gfx
