@@ -630,7 +630,7 @@ struct GlRenderer::Impl {
     bool frameValid = false;
     std::vector<Piece> uiPieces, lastUiPieces;
     std::vector<GLuint> quadTextures; // the texture of each widget quad, which its vertices do not show
-    Mat4 frameView{1.0f}, frameViewProj{1.0f};
+    Mat4 frameView{1.0f};
     int frameW = 0, frameH = 0;
     float frameFocal = 1.0f, frameNear = 0.1f;
     bool targetValid = false;
@@ -1756,7 +1756,6 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         view = cam->viewMatrix();
         viewProj = cam->projectionMatrix(aspect) * view;
         frameView = view;
-        frameViewProj = viewProj;
         frameFocal = float(h) / (2.0f * std::tan(glm::radians(cam->fieldOfView) * 0.5f));
         frameNear = cam->nearClip;
         for (Light* l : e.lights()) {
