@@ -27,14 +27,8 @@ void Button01Controller::awake() {
 
 void Button01Controller::update() {
     if (gadget::levelIsFinished(finished)) return;
-    if (inputController->GetPhase(&gameObject()) == 1) {
-        phase = true;
-        myAnimation->rewind(myAnim);
-        myAnimation->play(myAnim);
-        gadget::playOnce(*audioSource, mySound, sfxVolume);
-    }
-    // The press lasts as long as its clip; a level script that cleared phase keeps it cleared meanwhile.
-    if (!myAnimation->isPlaying()) phase = false;
+    gadget::momentaryPress(*inputController, gameObject(), *myAnimation, *audioSource, myAnim, mySound,
+                           sfxVolume, phase);
 }
 
 } // namespace voltikon::game

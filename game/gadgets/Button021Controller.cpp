@@ -31,17 +31,9 @@ void Button021Controller::awake() {
 
 void Button021Controller::update() {
     if (gadget::levelIsFinished(finished)) return;
-    const int contact = inputController->GetPhase(&gameObject());
-    if (contact == 1) {
-        phase = !phase;
-    } else if (contact == 2) {
-        // Deltas are touch-down minus now: negative means the finger went up or right.
-        const float swipe = inputController->GetSwipeDelta(&gameObject());
-        if (swipe != 0.0f) phase = swipe < 0.0f;
-    }
+    gadget::touchToggle(*inputController, gameObject(), phase);
     if (phase == prevPhase) return;
-    if (myAnimation->isPlaying()) myAnimation->stop();
-    myAnimation->play(phase ? myAnim[0] : myAnim[1]);
+    gadget::playTurnClip(*myAnimation, myAnim, phase);
     gadget::playOnce(*audioSource, mySound, sfxVolume);
     prevPhase = phase;
 }

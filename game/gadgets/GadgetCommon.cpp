@@ -27,6 +27,33 @@ void playOnce(AudioSource& audioSource, const std::string& path, float volumeSca
     audioSource.playOneShot(audioSource.engine().resources().audioClip(path), volumeScale);
 }
 
+void touchToggle(InputController& input, GameObject& own, bool& phase) {
+    const int contact = input.GetPhase(&own);
+    if (contact == 1) {
+        phase = !phase;
+    } else if (contact == 2) {
+        // Deltas are touch-down minus now: negative means the finger went up or right.
+        const float swipe = input.GetSwipeDelta(&own);
+        if (swipe != 0.0f) phase = swipe < 0.0f;
+    }
+}
+
+void playTurnClip(Animation& animation, const std::array<std::string, 2>& clips, bool on) {
+    if (animation.isPlaying()) animation.stop();
+    animation.play(on ? clips[0] : clips[1]);
+}
+
+void momentaryPress(InputController& input, GameObject& own, Animation& animation, AudioSource& audioSource,
+                    const std::string& clip, const std::string& sound, float volume, bool& phase) {
+    if (input.GetPhase(&own) == 1) {
+        phase = true;
+        animation.rewind(clip);
+        animation.play(clip);
+        playOnce(audioSource, sound, volume);
+    }
+    if (!animation.isPlaying()) phase = false;
+}
+
 GameObject& firstChild(GameObject& own) {
     if (GameObject* c = own.child(0)) return *c;
     throw ContentError("'" + own.path() + "' has no child (its first child is part of the gadget)");

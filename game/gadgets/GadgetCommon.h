@@ -5,6 +5,7 @@
 #include "game/level/LevelFinished.h"
 #include "voltikon/platform/Engine.h"
 
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,18 @@ void playOnce(AudioSource& audioSource, const std::string& path, float volumeSca
 inline bool levelIsFinished(const LevelFinished* finished) {
     return finished->finished;
 }
+
+// Two-position controls: a touch-down flips `phase`, a swipe sets it (up or right on, down or left off).
+void touchToggle(InputController& input, GameObject& own, bool& phase);
+
+// Shows a two-position control's new position: its clip to on (first) or to off (second), cutting off the
+// one still running.
+void playTurnClip(Animation& animation, const std::array<std::string, 2>& clips, bool on);
+
+// A momentary push button's frame: a touch-down presses it (its clip from the start, and its sound), and it
+// springs back once the clip has ended; a level script that cleared `phase` keeps it cleared meanwhile.
+void momentaryPress(InputController& input, GameObject& own, Animation& animation, AudioSource& audioSource,
+                    const std::string& clip, const std::string& sound, float volume, bool& phase);
 
 // The first child of a gadget's object (the lamp's light holder, the meter's needle); missing is a content
 // error.
