@@ -1,4 +1,5 @@
 #include "Autoplay.h"
+#include "Options.h"
 
 #include "game/level/TimeFormat.h"
 #include "game/state/GameSaveLoadController.h"
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -171,11 +171,9 @@ void Autoplay::leaveWinScreen() {
 }
 
 void Autoplay::runScript(const std::filesystem::path& file, int slot) {
-    std::ifstream in(file);
-    if (!in) throw Stop("cannot read " + file.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    const ScenarioResult r = runScenario(d_, asPlayed(text.str(), slot, file.string()), file.string());
+    const auto text = readScriptFile(file.string());
+    if (!text) throw Stop("cannot read " + file.string());
+    const ScenarioResult r = runScenario(d_, asPlayed(*text, slot, file.string()), file.string());
     if (!r.ok) throw Stop(r.failures.empty() ? file.string() + " failed" : r.failures.front());
 }
 

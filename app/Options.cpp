@@ -1,4 +1,6 @@
 #include "Options.h"
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace voltikon::app {
@@ -101,6 +103,14 @@ std::string usage(bool desktop) {
            "Runs the game without a window. Defaults: scene Menu, screen 1080x1920, frame time 1/60,\n"
            "system language en, a fresh temporary data folder. Exit status 0 when the script ran and every\n"
            "expect held.\n";
+}
+
+std::optional<std::string> readScriptFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace voltikon::app

@@ -38,4 +38,7 @@ struct Options {
 Options parseOptions(const std::vector<std::string>& args, bool desktop);
 std::string usage(bool desktop);
 
+// The whole text of a scenario script; nothing when the file cannot be read.
+std::optional<std::string> readScriptFile(const std::string& path);
+
 } // namespace voltikon::app

@@ -101,11 +101,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!opt.script.empty()) {
-            std::ifstream in(opt.script);
-            if (!in) throw std::invalid_argument("cannot read script " + opt.script);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            scriptText = ss.str();
+            auto text = app::readScriptFile(opt.script);
+            if (!text) throw std::invalid_argument("cannot read script " + opt.script);
+            scriptText = *text;
             // Options written in the script come first; the command line wins.
             auto inScript = scenarioOptions(scriptText);
             if (!inScript.empty()) {

@@ -20,11 +20,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!opt.script.empty()) {
-            std::ifstream in(opt.script);
-            if (!in) throw std::invalid_argument("cannot read script " + opt.script);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            scriptText = ss.str();
+            auto text = app::readScriptFile(opt.script);
+            if (!text) throw std::invalid_argument("cannot read script " + opt.script);
+            scriptText = *text;
             // Options written in the script ("#! --screen 1080x2160") come first; the command line wins.
             auto inScript = scenarioOptions(scriptText);
             if (!inScript.empty()) {
@@ -67,15 +65,21 @@ int main(int argc, char** argv) {
         int status = 0;
         if (!opt.script.empty()) {
             ScenarioResult r = runScenario(driver, scriptText, opt.script);
-            for (auto& f : r.failures) std::cerr << f << "\n";
-            std::cout << opt.script << ": " << r.commands << " commands, " << r.expects << " expects: "
-                      << (r.ok ? "ok" : "FAILED") << "\n";
+            for (auto& f : r.failures)
+                std::cerr << f << "\n";
+            std::cout << opt.script << ": " << r.commands << " commands, " << r.expects
+                      << " expects: " << (r.ok ? "ok" : "FAILED") << "\n";
             status = r.ok ? 0 : 1;
         }
-        if (opt.frames) driver.frames(*opt.frames);
-        else if (opt.seconds) driver.wait(*opt.seconds);
-        else if (opt.script.empty()) driver.wait(5.0f);
-        if (trace) std::cout << "trace: " << trace->lines() << " frames, hash " << std::hex << trace->hash() << std::dec << "\n";
+        if (opt.frames)
+            driver.frames(*opt.frames);
+        else if (opt.seconds)
+            driver.wait(*opt.seconds);
+        else if (opt.script.empty())
+            driver.wait(5.0f);
+        if (trace)
+            std::cout << "trace: " << trace->lines() << " frames, hash " << std::hex << trace->hash()
+                      << std::dec << "\n";
         return status;
     } catch (const ContentError& e) {
         std::cerr << "voltikon-sim: content error: " << e.what() << "\n";
