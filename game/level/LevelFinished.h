@@ -6,7 +6,7 @@ namespace voltikon::game {
 // The level's completion flag on "LevelController": set by the level script when the machine is on; gadgets
 // stop reacting once it is set. Nothing sets it back.
 class LevelFinished : public Behaviour {
-public:
+  public:
     bool finished = false;
 };
 

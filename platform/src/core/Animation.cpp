@@ -42,13 +42,16 @@ void Animation::addClip(AnimationClipRef c) {
     if (defaultClip_.empty()) defaultClip_ = states_.back().clip->name;
 }
 
-bool Animation::hasClip(std::string_view name) const { return state(name) != nullptr; }
+bool Animation::hasClip(std::string_view name) const {
+    return state(name) != nullptr;
+}
 const AnimationClip* Animation::clip(std::string_view name) const {
     auto* s = state(name);
     return s ? s->clip.get() : nullptr;
 }
-const AnimationClip* Animation::defaultClip() const { return clip(defaultClip_); }
-
+const AnimationClip* Animation::defaultClip() const {
+    return clip(defaultClip_);
+}
 
 bool Animation::play() {
     if (defaultClip_.empty())
@@ -75,7 +78,8 @@ void Animation::rewind(std::string_view name) {
     if (auto* s = state(name)) s->time = 0.0f;
 }
 void Animation::rewind() {
-    for (auto& s : states_) s.time = 0.0f;
+    for (auto& s : states_)
+        s.time = 0.0f;
 }
 void Animation::stop() {
     for (auto& s : states_) {
@@ -122,20 +126,31 @@ void Animation::apply(State& s, float t) {
         GameObject* target = s.targets[i];
         Vec4 v = tr.sample(t);
         switch (tr.property) {
-        case AnimProperty::Position: target->setLocalPosition(Vec3(v)); break;
-        case AnimProperty::Rotation: target->setLocalEulerAngles(Vec3(v)); break;
-        case AnimProperty::Scale: target->setLocalScale(Vec3(v)); break;
+        case AnimProperty::Position:
+            target->setLocalPosition(Vec3(v));
+            break;
+        case AnimProperty::Rotation:
+            target->setLocalEulerAngles(Vec3(v));
+            break;
+        case AnimProperty::Scale:
+            target->setLocalScale(Vec3(v));
+            break;
         case AnimProperty::Alpha:
-            if (auto* g = target->getComponent<CanvasGroup>()) g->alpha = v.x;
-            else if (auto* gr = target->getComponent<Graphic>()) gr->color.w = v.x;
-            else if (auto* tm = target->getComponent<TextMesh>()) tm->color.w = v.x;
+            if (auto* g = target->getComponent<CanvasGroup>())
+                g->alpha = v.x;
+            else if (auto* gr = target->getComponent<Graphic>())
+                gr->color.w = v.x;
+            else if (auto* tm = target->getComponent<TextMesh>())
+                tm->color.w = v.x;
             else
                 throw ContentError("animation clip '" + s.clip->name + "' fades '" + target->path() +
                                    "', which has no widget");
             break;
         case AnimProperty::Color:
-            if (auto* gr = target->getComponent<Graphic>()) gr->color = v;
-            else if (auto* tm = target->getComponent<TextMesh>()) tm->color = v;
+            if (auto* gr = target->getComponent<Graphic>())
+                gr->color = v;
+            else if (auto* tm = target->getComponent<TextMesh>())
+                tm->color = v;
             break;
         }
     }
@@ -157,15 +172,20 @@ void Animation::advance(float dt) {
                 apply(s, len);
                 s.playing = false;
                 s.time = 0.0f;
-            } else apply(s, s.time);
+            } else
+                apply(s, s.time);
             break;
-        case WrapMode::Loop: apply(s, len > 0 ? std::fmod(s.time, len) : 0.0f); break;
+        case WrapMode::Loop:
+            apply(s, len > 0 ? std::fmod(s.time, len) : 0.0f);
+            break;
         case WrapMode::PingPong: {
             float p = len > 0 ? std::fmod(s.time, 2 * len) : 0.0f;
             apply(s, p > len ? 2 * len - p : p);
             break;
         }
-        case WrapMode::ClampForever: apply(s, std::fmin(s.time, len)); break;
+        case WrapMode::ClampForever:
+            apply(s, std::fmin(s.time, len));
+            break;
         }
     }
 }
@@ -174,8 +194,10 @@ bool Animation::loadProperty(std::string_view key, const nlohmann::json& v, Load
     if (key == "clips") {
         if (!v.is_array()) throw ContentError(ctx.error("Animation.clips must be an array"));
         for (auto& c : v) {
-            if (c.is_string()) addClip(ctx.engine.resources().animationClip(c.get<std::string>()));
-            else addClip(parseAnimationClip(c, ctx.error("Animation")));
+            if (c.is_string())
+                addClip(ctx.engine.resources().animationClip(c.get<std::string>()));
+            else
+                addClip(parseAnimationClip(c, ctx.error("Animation")));
         }
         return true;
     }
@@ -192,7 +214,8 @@ bool Animation::loadProperty(std::string_view key, const nlohmann::json& v, Load
 
 void Animation::onLoaded() {
     if (!defaultClip_.empty() && !state(defaultClip_))
-        throw ContentError("default clip '" + defaultClip_ + "' of '" + gameObject().path() + "' is not in its clips");
+        throw ContentError("default clip '" + defaultClip_ + "' of '" + gameObject().path() +
+                           "' is not in its clips");
 }
 
 void Animation::onEnable() {
@@ -200,7 +223,8 @@ void Animation::onEnable() {
 }
 void Animation::onDisable() {
     // Hidden players stop, as a shown-again object starts from its scene pose.
-    for (auto& s : states_) s.playing = false;
+    for (auto& s : states_)
+        s.playing = false;
 }
 
 AnimationClipRef parseAnimationClip(const nlohmann::json& j, const std::string& where) {
@@ -211,11 +235,16 @@ AnimationClipRef parseAnimationClip(const nlohmann::json& j, const std::string& 
     auto fail2 = [&](const std::string& m) { return fail("'" + clip->name + "': " + m); };
     if (j.contains("wrap")) {
         std::string w = j["wrap"].get<std::string>();
-        if (w == "once") clip->wrap = WrapMode::Once;
-        else if (w == "loop") clip->wrap = WrapMode::Loop;
-        else if (w == "pingpong") clip->wrap = WrapMode::PingPong;
-        else if (w == "clamp") clip->wrap = WrapMode::ClampForever;
-        else throw fail2("unknown wrap '" + w + "' (once, loop, pingpong, clamp)");
+        if (w == "once")
+            clip->wrap = WrapMode::Once;
+        else if (w == "loop")
+            clip->wrap = WrapMode::Loop;
+        else if (w == "pingpong")
+            clip->wrap = WrapMode::PingPong;
+        else if (w == "clamp")
+            clip->wrap = WrapMode::ClampForever;
+        else
+            throw fail2("unknown wrap '" + w + "' (once, loop, pingpong, clamp)");
     }
     float maxTime = 0;
     if (j.contains("tracks")) {
@@ -224,22 +253,31 @@ AnimationClipRef parseAnimationClip(const nlohmann::json& j, const std::string& 
             tr.path = t.value("path", "");
             std::string prop = t.value("property", "");
             std::size_t dims = 3;
-            if (prop == "position") tr.property = AnimProperty::Position;
-            else if (prop == "rotation") tr.property = AnimProperty::Rotation;
-            else if (prop == "scale") tr.property = AnimProperty::Scale;
-            else if (prop == "alpha") tr.property = AnimProperty::Alpha, dims = 1;
-            else if (prop == "color") tr.property = AnimProperty::Color, dims = 4;
-            else throw fail2("unknown property '" + prop + "' (position, rotation, scale, alpha, color)");
-            if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) throw fail2("a track needs keys");
+            if (prop == "position")
+                tr.property = AnimProperty::Position;
+            else if (prop == "rotation")
+                tr.property = AnimProperty::Rotation;
+            else if (prop == "scale")
+                tr.property = AnimProperty::Scale;
+            else if (prop == "alpha")
+                tr.property = AnimProperty::Alpha, dims = 1;
+            else if (prop == "color")
+                tr.property = AnimProperty::Color, dims = 4;
+            else
+                throw fail2("unknown property '" + prop + "' (position, rotation, scale, alpha, color)");
+            if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty())
+                throw fail2("a track needs keys");
             float last = -1;
             for (auto& k : t["keys"]) {
                 // A key is [time, v...]
-                if (!k.is_array() || k.size() != dims + 1) throw fail2("key " + k.dump() + " must be [time, " + std::to_string(dims) + " values]");
+                if (!k.is_array() || k.size() != dims + 1)
+                    throw fail2("key " + k.dump() + " must be [time, " + std::to_string(dims) + " values]");
                 AnimKey key;
                 key.time = k[0].get<float>();
                 if (key.time < last) throw fail2("keys must be in time order");
                 last = key.time;
-                for (std::size_t d = 0; d < dims; ++d) key.value[int(d)] = k[d + 1].get<float>();
+                for (std::size_t d = 0; d < dims; ++d)
+                    key.value[int(d)] = k[d + 1].get<float>();
                 maxTime = std::fmax(maxTime, key.time);
                 tr.keys.push_back(key);
             }

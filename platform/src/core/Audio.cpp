@@ -16,26 +16,39 @@ void AudioSource::play() {
     m.stopMain(this);
     m.startVoice(this, clip, 1.0f, true, loop);
 }
-void AudioSource::stop() { engine().mixer().stopMain(this); }
-bool AudioSource::isPlaying() const { return engine().mixer().mainPlaying(this); }
-bool AudioSource::isSounding() const { return engine().mixer().anyPlaying(this); }
+void AudioSource::stop() {
+    engine().mixer().stopMain(this);
+}
+bool AudioSource::isPlaying() const {
+    return engine().mixer().mainPlaying(this);
+}
+bool AudioSource::isSounding() const {
+    return engine().mixer().anyPlaying(this);
+}
 void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
     if (!c || !sourceLive(*this)) return;
     engine().mixer().startVoice(this, c, volumeScale, false, false);
 }
 
 bool AudioSource::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "volume") volume = json::number(v, ctx, "volume");
-    else if (key == "loop") loop = json::boolean(v, ctx, "loop");
-    else if (key == "playOnAwake") playOnAwake = json::boolean(v, ctx, "playOnAwake");
-    else if (key == "clip") clip = ctx.engine.resources().audioClip(json::string(v, ctx, "clip"));
-    else return false;
+    if (key == "volume")
+        volume = json::number(v, ctx, "volume");
+    else if (key == "loop")
+        loop = json::boolean(v, ctx, "loop");
+    else if (key == "playOnAwake")
+        playOnAwake = json::boolean(v, ctx, "playOnAwake");
+    else if (key == "clip")
+        clip = ctx.engine.resources().audioClip(json::string(v, ctx, "clip"));
+    else
+        return false;
     return true;
 }
 void AudioSource::onEnable() {
     if (playOnAwake && clip && !isPlaying()) play();
 }
-void AudioSource::onDisable() { engine().mixer().stopAll(this); }
+void AudioSource::onDisable() {
+    engine().mixer().stopAll(this);
+}
 AudioSource::~AudioSource() = default;
 
 void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bool main, bool loop) {
@@ -93,7 +106,8 @@ int AudioMixer::playCount(const std::string& clipName) const {
 
 int AudioMixer::activeVoices() const {
     int n = 0;
-    for (auto& v : voices_) n += v.active;
+    for (auto& v : voices_)
+        n += v.active;
     return n;
 }
 
@@ -134,14 +148,16 @@ void AudioMixer::advance(float dt) {
                 pos += 1.0;
             }
         }
-        for (std::size_t i = base; i < output_.size(); ++i) output_[i] = std::clamp(output_[i], -1.0f, 1.0f);
+        for (std::size_t i = base; i < output_.size(); ++i)
+            output_[i] = std::clamp(output_[i], -1.0f, 1.0f);
     }
     for (auto& v : voices_) {
         if (!v.active) continue;
         v.position += double(frames) * double(v.clip->sampleRate) / kAudioSampleRate;
         double len = double(v.clip->samples.size());
         if (v.position >= len) {
-            if (v.loop && len > 0) v.position = std::fmod(v.position, len);
+            if (v.loop && len > 0)
+                v.position = std::fmod(v.position, len);
             else {
                 v.active = false;
                 v.clip.reset();

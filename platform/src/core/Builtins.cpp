@@ -36,12 +36,14 @@ void registerBuiltinComponents() {
     reg<Canvas>("Canvas", [](ClassBuilder<Canvas>& c) {
         c.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).field("sortOrder", &Canvas::sortOrder);
     });
-    reg<CanvasGroup>("CanvasGroup", [](ClassBuilder<CanvasGroup>& c) { c.field("alpha", &CanvasGroup::alpha); });
+    reg<CanvasGroup>("CanvasGroup",
+                     [](ClassBuilder<CanvasGroup>& c) { c.field("alpha", &CanvasGroup::alpha); });
     reg<Text>("Text", [](ClassBuilder<Text>&) {});
     // The path of the picture shown, for scripts that check it; scenes give it as "sprite".
     reg<Image>("Image", [](ClassBuilder<Image>& c) {
         c.property(
-            "picture", FieldKind::String, [](const Image& i) { return Value(i.sprite ? i.sprite->path : ""); },
+            "picture", FieldKind::String,
+            [](const Image& i) { return Value(i.sprite ? i.sprite->path : ""); },
             [](Image&, const Value&) { throw std::invalid_argument("read only; scenes set \"sprite\""); });
     });
     reg<RawImage>("RawImage", [](ClassBuilder<RawImage>&) {});

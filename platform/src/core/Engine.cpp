@@ -6,7 +6,8 @@
 
 namespace voltikon {
 
-// ---------------------------------------------------------------- Random (xorshift128+, seeded by splitmix64)
+// ---------------------------------------------------------------- Random (xorshift128+, seeded by
+// splitmix64)
 
 void Random::setSeed(std::uint64_t seed) {
     auto mix = [&seed]() {
@@ -55,7 +56,8 @@ std::string LoadContext::error(const std::string& msg) const {
 
 // ---------------------------------------------------------------- Engine
 
-Engine::Engine(EngineConfig cfg) : cfg_(cfg), resources_(cfg.contentDir), random_(cfg.seed), fixedDelta_(cfg.fixedDeltaTime) {
+Engine::Engine(EngineConfig cfg)
+    : cfg_(cfg), resources_(cfg.contentDir), random_(cfg.seed), fixedDelta_(cfg.fixedDeltaTime) {
     registerBuiltinComponents();
     screen_.setSize(cfg.screenWidth, cfg.screenHeight);
     behaviours_.reserve(1024);
@@ -66,7 +68,8 @@ Engine::Engine(EngineConfig cfg) : cfg_(cfg), resources_(cfg.contentDir), random
 Engine::~Engine() {
     // Tear down without calling back into half-destroyed subsystems.
     for (auto& o : objects_)
-        for (auto& c : o->components_) c->live_ = false;
+        for (auto& c : o->components_)
+            c->live_ = false;
     objects_.clear();
 }
 
@@ -145,7 +148,8 @@ void Engine::registerComponent(Component& c) {
 }
 
 template <class T> static void setMembership(std::vector<T*>& list, T* item, bool in) {
-    if (in) list.push_back(item);
+    if (in)
+        list.push_back(item);
     else {
         auto it = std::find(list.begin(), list.end(), item);
         if (it != list.end()) *it = nullptr; // compacted at the end of the frame
@@ -155,17 +159,25 @@ template <class T> static void setMembership(std::vector<T*>& list, T* item, boo
 void Engine::registerLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
-    if (auto* p = dynamic_cast<BoxCollider*>(&c)) setMembership(colliders_, p, live);
-    else if (auto* p = dynamic_cast<Animation*>(&c)) setMembership(animations_, p, live);
-    else if (auto* p = dynamic_cast<MeshRenderer*>(&c)) setMembership(renderers_, p, live);
-    else if (auto* p = dynamic_cast<Light*>(&c)) setMembership(lights_, p, live);
-    else if (auto* p = dynamic_cast<Canvas*>(&c)) setMembership(canvases_, p, live);
-    else if (auto* p = dynamic_cast<TextMesh*>(&c)) setMembership(textMeshes_, p, live);
+    if (auto* p = dynamic_cast<BoxCollider*>(&c))
+        setMembership(colliders_, p, live);
+    else if (auto* p = dynamic_cast<Animation*>(&c))
+        setMembership(animations_, p, live);
+    else if (auto* p = dynamic_cast<MeshRenderer*>(&c))
+        setMembership(renderers_, p, live);
+    else if (auto* p = dynamic_cast<Light*>(&c))
+        setMembership(lights_, p, live);
+    else if (auto* p = dynamic_cast<Canvas*>(&c))
+        setMembership(canvases_, p, live);
+    else if (auto* p = dynamic_cast<TextMesh*>(&c))
+        setMembership(textMeshes_, p, live);
     if (dynamic_cast<Button*>(&c) || dynamic_cast<Slider*>(&c) || dynamic_cast<Graphic*>(&c))
         setMembership(widgets_, &c, live);
     if (!live) needCollect_ = true;
-    if (live) c.onEnable();
-    else c.onDisable();
+    if (live)
+        c.onEnable();
+    else
+        c.onDisable();
 }
 
 void Engine::objectActivated(GameObject& obj) {
@@ -177,7 +189,8 @@ void Engine::objectActivated(GameObject& obj) {
     }
     if (active)
         for (auto& c : obj.components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->awoken_ && !b->destroyed_ && !obj.destroyed_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get());
+                b && !b->awoken_ && !b->destroyed_ && !obj.destroyed_) {
                 b->awoken_ = true;
                 b->awake();
             }
@@ -205,7 +218,8 @@ void Engine::destroyNow(GameObject* obj) {
         registerLive(*c, false);
         c->destroyed_ = true;
     }
-    for (auto* ch : obj->children_) destroyNow(ch);
+    for (auto* ch : obj->children_)
+        destroyNow(ch);
     needCollect_ = true;
 }
 
@@ -264,9 +278,12 @@ void Engine::loadScene(const std::string& name) {
 }
 
 void Engine::loadSceneImmediate(const std::string& name) {
-    // Inside a frame the behaviour lists are being walked; replacing the scene then waits for the frame's end.
-    if (inFrame_) loadScene(name);
-    else doLoadScene(name);
+    // Inside a frame the behaviour lists are being walked; replacing the scene then waits for the frame's
+    // end.
+    if (inFrame_)
+        loadScene(name);
+    else
+        doLoadScene(name);
 }
 
 void Engine::doLoadScene(const std::string& name) {
@@ -280,7 +297,8 @@ void Engine::doLoadScene(const std::string& name) {
         throw ContentError(ctx.error("a scene needs an \"objects\" array"));
     std::vector<GameObject*> created;
     try {
-        for (auto& od : desc["objects"]) build(od, nullptr, ctx, created);
+        for (auto& od : desc["objects"])
+            build(od, nullptr, ctx, created);
         finishBuild(created);
     } catch (const ContentError& e) {
         discard(created);
@@ -298,7 +316,8 @@ GameObject& Engine::instantiate(const std::string& prefab, GameObject* parent) {
     return instantiateJson(d, parent, "instantiate");
 }
 
-GameObject& Engine::instantiateJson(const nlohmann::json& desc, GameObject* parent, const std::string& where) {
+GameObject& Engine::instantiateJson(const nlohmann::json& desc, GameObject* parent,
+                                    const std::string& where) {
     LoadContext ctx{*this, where, ""};
     std::vector<GameObject*> created;
     try {
@@ -313,12 +332,15 @@ GameObject& Engine::instantiateJson(const nlohmann::json& desc, GameObject* pare
 
 void Engine::finishBuild(std::vector<GameObject*>& created) {
     for (auto* o : created)
-        for (auto& c : o->components_) c->onLoaded();
-    for (auto* o : created) o->built_ = true;
+        for (auto& c : o->components_)
+            c->onLoaded();
+    for (auto* o : created)
+        o->built_ = true;
     for (auto* o : created) {
         if (o->destroyed_) continue;
         bool active = o->activeInHierarchy();
-        for (auto& c : o->components_) registerLive(*c, active && c->enabled_);
+        for (auto& c : o->components_)
+            registerLive(*c, active && c->enabled_);
     }
     for (auto* o : created) {
         if (o->destroyed_ || !o->activeInHierarchy()) continue;
@@ -354,7 +376,8 @@ static void applyComponentDesc(Component& comp, const nlohmann::json& cd, LoadCo
             try {
                 f->set(comp, json::toValue(*it, f->kind));
             } catch (const std::invalid_argument& e) {
-                throw ContentError(ctx.error(info.name + "." + key + ": bad value " + it->dump() + " (" + e.what() + ")"));
+                throw ContentError(
+                    ctx.error(info.name + "." + key + ": bad value " + it->dump() + " (" + e.what() + ")"));
             }
             continue;
         }
@@ -366,7 +389,8 @@ static void applyComponentDesc(Component& comp, const nlohmann::json& cd, LoadCo
             if (std::string_view(e.what()).rfind(ctx.file, 0) == 0) throw;
             throw ContentError(ctx.error(info.name + "." + key + ": " + e.what()));
         } catch (const std::exception& e) {
-            throw ContentError(ctx.error(info.name + "." + key + ": bad value " + it->dump() + " (" + e.what() + ")"));
+            throw ContentError(
+                ctx.error(info.name + "." + key + ": bad value " + it->dump() + " (" + e.what() + ")"));
         }
         if (!ok) throw ContentError(ctx.error(info.name + ": unknown field '" + key + "'"));
     }
@@ -389,13 +413,15 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
     std::string savedPath = ctx.objectPath;
     // Errors about this object name it, even before it exists.
     {
-        auto own = [&](const char* k) { return d.contains(k) && d[k].is_string() ? d[k].get<std::string>() : ""; };
+        auto own = [&](const char* k) {
+            return d.contains(k) && d[k].is_string() ? d[k].get<std::string>() : "";
+        };
         std::string name = own("name").empty() ? own("prefab") : own("name");
         if (name.empty()) name = "Object";
         ctx.objectPath = parent ? parent->path() + "/" + name : name;
     }
-    static const char* known[] = {"name", "active", "position", "rotation", "scale", "components", "children",
-                                  "prefab", "overrides", "comment"};
+    static const char* known[] = {"name",       "active",   "position", "rotation",  "scale",
+                                  "components", "children", "prefab",   "overrides", "comment"};
     for (auto it = d.begin(); it != d.end(); ++it)
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
             std::end(known))
@@ -429,7 +455,8 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
                 if (od.contains("components")) {
                     for (auto ct = od["components"].begin(); ct != od["components"].end(); ++ct) {
                         Component* comp = target->getComponent(ct.key());
-                        if (!comp) comp = &addComponentDesc(*target, nlohmann::json{{"type", ct.key()}}, octx);
+                        if (!comp)
+                            comp = &addComponentDesc(*target, nlohmann::json{{"type", ct.key()}}, octx);
                         applyComponentDesc(*comp, ct.value(), octx);
                     }
                 }
@@ -444,11 +471,13 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
     }
     if (d.contains("components")) {
         if (!d["components"].is_array()) throw ContentError(ctx.error("\"components\" must be an array"));
-        for (auto& cd : d["components"]) addComponentDesc(*obj, cd, ctx);
+        for (auto& cd : d["components"])
+            addComponentDesc(*obj, cd, ctx);
     }
     if (d.contains("children")) {
         if (!d["children"].is_array()) throw ContentError(ctx.error("\"children\" must be an array"));
-        for (auto& ch : d["children"]) build(ch, obj, ctx, created);
+        for (auto& ch : d["children"])
+            build(ch, obj, ctx, created);
     }
     ctx.objectPath = savedPath;
     return *obj;
@@ -510,7 +539,8 @@ void Engine::frame() {
 
     mixer_.advance(dt);
 
-    for (auto& h : hooks_) h(*this);
+    for (auto& h : hooks_)
+        h(*this);
     endOfFrame();
     inFrame_ = false;
 }

@@ -4,7 +4,9 @@
 
 namespace voltikon {
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -12,16 +14,21 @@ void Component::setEnabled(bool e) {
     object_->engine().registerLive(*this, e && object_->activeInHierarchy() && !destroyed_);
 }
 
-bool Component::loadProperty(std::string_view, const nlohmann::json&, LoadContext&) { return false; }
+bool Component::loadProperty(std::string_view, const nlohmann::json&, LoadContext&) {
+    return false;
+}
 
-void Behaviour::removeSelf() { engine().destroy(*this); }
+void Behaviour::removeSelf() {
+    engine().destroy(*this);
+}
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
 std::string GameObject::path() const {
     std::string p = name_;
-    for (auto* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    for (auto* o = parent_; o; o = o->parent_)
+        p = o->name_ + "/" + p;
     return p;
 }
 
@@ -47,13 +54,15 @@ void GameObject::activeChanged(bool was) {
 void GameObject::dontDestroyOnLoad() {
     // Only whole trees survive: mark the root.
     GameObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     root->survive_ = true;
 }
 
 bool GameObject::survivesSceneLoad() const {
     const GameObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return root->survive_;
 }
 
@@ -122,8 +131,8 @@ Component& GameObject::addComponent(const ComponentInfo& info) {
 
 void GameObject::missingComponent(std::type_index t) const {
     auto* info = Registry::instance().find(t);
-    throw ContentError("missing component " + std::string(info ? info->name : t.name()) + " on object '" + path() +
-                       "' in scene '" + engine_->activeSceneName() + "'");
+    throw ContentError("missing component " + std::string(info ? info->name : t.name()) + " on object '" +
+                       path() + "' in scene '" + engine_->activeSceneName() + "'");
 }
 
 Mat4 GameObject::localMatrix() const {
@@ -135,11 +144,14 @@ Mat4 GameObject::localMatrix() const {
 
 Mat4 GameObject::worldMatrix() const {
     Mat4 m = localMatrix();
-    for (auto* o = parent_; o; o = o->parent_) m = o->localMatrix() * m;
+    for (auto* o = parent_; o; o = o->parent_)
+        m = o->localMatrix() * m;
     return m;
 }
 
-Vec3 GameObject::worldPosition() const { return Vec3(worldMatrix()[3]); }
+Vec3 GameObject::worldPosition() const {
+    return Vec3(worldMatrix()[3]);
+}
 
 void GameObject::setWorldPosition(const Vec3& p) {
     if (!parent_) {
@@ -152,7 +164,8 @@ void GameObject::setWorldPosition(const Vec3& p) {
 
 Quat GameObject::worldRotation() const {
     Quat q = localRotation_;
-    for (auto* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+    for (auto* o = parent_; o; o = o->parent_)
+        q = o->localRotation_ * q;
     return q;
 }
 
@@ -164,10 +177,18 @@ void GameObject::setWorldRotation(const Quat& q) {
     localRotation_ = glm::normalize(glm::inverse(parent_->worldRotation()) * q);
 }
 
-void GameObject::translateSelf(const Vec3& offset) { localPosition_ += localRotation_ * offset; }
+void GameObject::translateSelf(const Vec3& offset) {
+    localPosition_ += localRotation_ * offset;
+}
 
-Vec3 GameObject::forward() const { return worldRotation() * Vec3(0, 0, -1); }
-Vec3 GameObject::up() const { return worldRotation() * Vec3(0, 1, 0); }
-Vec3 GameObject::right() const { return worldRotation() * Vec3(1, 0, 0); }
+Vec3 GameObject::forward() const {
+    return worldRotation() * Vec3(0, 0, -1);
+}
+Vec3 GameObject::up() const {
+    return worldRotation() * Vec3(0, 1, 0);
+}
+Vec3 GameObject::right() const {
+    return worldRotation() * Vec3(1, 0, 0);
+}
 
 } // namespace voltikon

@@ -30,7 +30,9 @@ void InputFeed::fingerCancel(int finger) {
         f->cancel = true;
     }
 }
-bool InputFeed::isDown(int finger) const { return get(finger) != nullptr; }
+bool InputFeed::isDown(int finger) const {
+    return get(finger) != nullptr;
+}
 Vec2 InputFeed::position(int finger) const {
     auto* f = get(finger);
     return f ? f->pos : Vec2(0.0f);

@@ -48,8 +48,9 @@ std::string string(const nlohmann::json& j, const LoadContext& ctx, const char* 
     return j.get<std::string>();
 }
 
-template <class E> static std::vector<E> arrayOf(const nlohmann::json& j, bool (nlohmann::json::*is)() const noexcept,
-                                                 const char* what) {
+template <class E>
+static std::vector<E> arrayOf(const nlohmann::json& j, bool (nlohmann::json::*is)() const noexcept,
+                              const char* what) {
     if (!j.is_array()) throw std::invalid_argument(std::string("expected an array of ") + what);
     std::vector<E> v;
     for (auto& e : j) {
@@ -76,11 +77,16 @@ Value toValue(const nlohmann::json& j, FieldKind kind) {
     case FieldKind::Vec3:
         if (!numArray(j, 3)) throw std::invalid_argument("expected an array of 3 numbers");
         return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-    case FieldKind::Vec4: return vec4Plain(j);
-    case FieldKind::BoolArray: return arrayOf<bool>(j, &nlohmann::json::is_boolean, "booleans");
-    case FieldKind::IntArray: return arrayOf<int>(j, &nlohmann::json::is_number_integer, "integers");
-    case FieldKind::FloatArray: return arrayOf<float>(j, &nlohmann::json::is_number, "numbers");
-    case FieldKind::StringArray: return arrayOf<std::string>(j, &nlohmann::json::is_string, "strings");
+    case FieldKind::Vec4:
+        return vec4Plain(j);
+    case FieldKind::BoolArray:
+        return arrayOf<bool>(j, &nlohmann::json::is_boolean, "booleans");
+    case FieldKind::IntArray:
+        return arrayOf<int>(j, &nlohmann::json::is_number_integer, "integers");
+    case FieldKind::FloatArray:
+        return arrayOf<float>(j, &nlohmann::json::is_number, "numbers");
+    case FieldKind::StringArray:
+        return arrayOf<std::string>(j, &nlohmann::json::is_string, "strings");
     }
     throw std::invalid_argument("unsupported field kind");
 }

@@ -13,6 +13,6 @@ int integer(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 bool boolean(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 std::string string(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 Value toValue(const nlohmann::json& j, FieldKind kind); // throws std::invalid_argument
-Vec4 vec4Plain(const nlohmann::json& j);                  // throws std::invalid_argument
+Vec4 vec4Plain(const nlohmann::json& j);                // throws std::invalid_argument
 
 } // namespace voltikon::json

@@ -18,7 +18,8 @@ static Primitive parsePrimitive(const std::string& s, const LoadContext& ctx) {
     if (s == "cone") return Primitive::Cone;
     if (s == "torus") return Primitive::Torus;
     if (s == "plane") return Primitive::Plane;
-    throw ContentError(ctx.error("unknown primitive '" + s + "' (box, cylinder, sphere, cone, torus, plane)"));
+    throw ContentError(
+        ctx.error("unknown primitive '" + s + "' (box, cylinder, sphere, cone, torus, plane)"));
 }
 
 bool MeshRenderer::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
@@ -29,13 +30,20 @@ bool MeshRenderer::loadProperty(std::string_view key, const nlohmann::json& v, L
             MeshPart part;
             for (auto it = p.begin(); it != p.end(); ++it) {
                 const auto& k = it.key();
-                if (k == "shape") part.primitive = parsePrimitive(json::string(*it, ctx, "shape"), ctx);
-                else if (k == "position") part.position = json::vec3(*it, ctx, "position");
-                else if (k == "rotation") part.rotation = json::vec3(*it, ctx, "rotation");
-                else if (k == "size") part.size = json::vec3(*it, ctx, "size");
-                else if (k == "material") part.material = json::integer(*it, ctx, "material");
-                else if (k == "segments") part.segments = json::integer(*it, ctx, "segments");
-                else if (k != "comment") throw ContentError(ctx.error("MeshRenderer part: unknown key '" + k + "'"));
+                if (k == "shape")
+                    part.primitive = parsePrimitive(json::string(*it, ctx, "shape"), ctx);
+                else if (k == "position")
+                    part.position = json::vec3(*it, ctx, "position");
+                else if (k == "rotation")
+                    part.rotation = json::vec3(*it, ctx, "rotation");
+                else if (k == "size")
+                    part.size = json::vec3(*it, ctx, "size");
+                else if (k == "material")
+                    part.material = json::integer(*it, ctx, "material");
+                else if (k == "segments")
+                    part.segments = json::integer(*it, ctx, "segments");
+                else if (k != "comment")
+                    throw ContentError(ctx.error("MeshRenderer part: unknown key '" + k + "'"));
             }
             parts.push_back(part);
         }
@@ -57,7 +65,9 @@ void MeshRenderer::onDisable() {}
 void Light::onEnable() {}
 void Light::onDisable() {}
 
-Mat4 Camera::viewMatrix() const { return glm::inverse(gameObject().worldMatrix()); }
+Mat4 Camera::viewMatrix() const {
+    return glm::inverse(gameObject().worldMatrix());
+}
 
 Mat4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
@@ -90,7 +100,9 @@ void Camera::moveBackwards(float d) {
     o.setWorldPosition(o.worldPosition() - o.forward() * d);
 }
 
-Vec3 BoxCollider::boundsCenter() const { return Vec3(gameObject().worldMatrix() * Vec4(center, 1.0f)); }
+Vec3 BoxCollider::boundsCenter() const {
+    return Vec3(gameObject().worldMatrix() * Vec4(center, 1.0f));
+}
 
 std::optional<float> BoxCollider::intersect(const Ray& ray) const {
     Mat4 inv = glm::inverse(gameObject().worldMatrix());

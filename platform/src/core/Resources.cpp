@@ -51,11 +51,15 @@ std::shared_ptr<const Material> Resources::material(const std::string& path) {
     try {
         for (auto i = j.begin(); i != j.end(); ++i) {
             if (i.key() == "colors")
-                for (auto c = i->begin(); c != i->end(); ++c) m->colors[c.key()] = json::vec4Plain(*c);
+                for (auto c = i->begin(); c != i->end(); ++c)
+                    m->colors[c.key()] = json::vec4Plain(*c);
             else if (i.key() == "floats")
-                for (auto c = i->begin(); c != i->end(); ++c) m->floats[c.key()] = c->get<float>();
-            else if (i.key() == "texture") m->texture = i->get<std::string>();
-            else if (i.key() != "comment") throw std::invalid_argument("unknown key '" + i.key() + "'");
+                for (auto c = i->begin(); c != i->end(); ++c)
+                    m->floats[c.key()] = c->get<float>();
+            else if (i.key() == "texture")
+                m->texture = i->get<std::string>();
+            else if (i.key() != "comment")
+                throw std::invalid_argument("unknown key '" + i.key() + "'");
         }
     } catch (const std::exception& e) {
         throw ContentError(file.string() + ": " + e.what());
@@ -76,7 +80,8 @@ PictureRef Resources::picture(const std::string& path) {
     p->width = r.value("width", 0);
     p->height = r.value("height", 0);
     if (p->width <= 0 || p->height <= 0)
-        throw ContentError((contentDir_ / "pictures" / (path + ".json")).string() + ": needs a positive width and height");
+        throw ContentError((contentDir_ / "pictures" / (path + ".json")).string() +
+                           ": needs a positive width and height");
     return pictures_.emplace(path, std::move(p)).first->second;
 }
 

@@ -16,10 +16,13 @@ int Driver::framesFor(float seconds) const {
 }
 
 void Driver::frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.frame();
+    for (int i = 0; i < n; ++i)
+        engine_.frame();
 }
 
-void Driver::wait(float seconds) { frames(framesFor(seconds)); }
+void Driver::wait(float seconds) {
+    frames(framesFor(seconds));
+}
 
 Driver::FingerInfo& Driver::info(int finger) {
     for (auto& f : fingers_)
@@ -29,7 +32,8 @@ Driver::FingerInfo& Driver::info(int finger) {
 }
 
 void Driver::down(int finger, Vec2 pixel) {
-    if (engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is already down");
+    if (engine_.inputFeed().isDown(finger))
+        throw ScenarioError("finger " + std::to_string(finger) + " is already down");
     FingerInfo& fi = info(finger);
     fi.hasCenter = false;
     // Remember what lies under the finger, so a circle can turn around it.
@@ -54,16 +58,22 @@ void Driver::down(int finger, std::string_view path, Vec2 offset) {
 }
 
 void Driver::up(int finger) {
-    if (!engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+    if (!engine_.inputFeed().isDown(finger))
+        throw ScenarioError("finger " + std::to_string(finger) + " is not down");
     engine_.inputFeed().fingerUp(finger);
 }
 
-void Driver::back() { engine_.inputFeed().backKey(); }
+void Driver::back() {
+    engine_.inputFeed().backKey();
+}
 
-Vec2 Driver::fingerPosition(int finger) const { return engine_.inputFeed().position(finger); }
+Vec2 Driver::fingerPosition(int finger) const {
+    return engine_.inputFeed().position(finger);
+}
 
 void Driver::move(int finger, Vec2 delta, float seconds) {
-    if (!engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+    if (!engine_.inputFeed().isDown(finger))
+        throw ScenarioError("finger " + std::to_string(finger) + " is not down");
     int n = std::max(1, framesFor(seconds));
     Vec2 start = engine_.inputFeed().position(finger);
     for (int k = 1; k <= n; ++k) {
@@ -73,9 +83,11 @@ void Driver::move(int finger, Vec2 delta, float seconds) {
 }
 
 void Driver::circle(int finger, float degrees, float seconds) {
-    if (!engine_.inputFeed().isDown(finger)) throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+    if (!engine_.inputFeed().isDown(finger))
+        throw ScenarioError("finger " + std::to_string(finger) + " is not down");
     FingerInfo& fi = info(finger);
-    if (!fi.hasCenter) throw ScenarioError("finger " + std::to_string(finger) + " touched nothing to circle around");
+    if (!fi.hasCenter)
+        throw ScenarioError("finger " + std::to_string(finger) + " touched nothing to circle around");
     Vec2 start = engine_.inputFeed().position(finger);
     Vec2 r = start - fi.center;
     float radius = glm::length(r);
@@ -95,7 +107,8 @@ void Driver::circle(int finger, float degrees, float seconds) {
 
 void Driver::tap(std::string_view path) {
     int finger = 0;
-    while (engine_.inputFeed().isDown(finger)) ++finger;
+    while (engine_.inputFeed().isDown(finger))
+        ++finger;
     down(finger, path);
     frames(2);
     up(finger);
@@ -124,9 +137,12 @@ static Value component(const Vec3& v, std::string_view suffix) {
 
 static Value element(const Value& v, int idx, const std::string& what) {
     auto bad = [&] { return ScenarioError(what + ": index " + std::to_string(idx) + " out of range"); };
-    if (auto p = std::get_if<std::vector<bool>>(&v)) return idx < int(p->size()) && idx >= 0 ? Value(bool((*p)[idx])) : throw bad();
-    if (auto p = std::get_if<std::vector<int>>(&v)) return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
-    if (auto p = std::get_if<std::vector<float>>(&v)) return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
+    if (auto p = std::get_if<std::vector<bool>>(&v))
+        return idx < int(p->size()) && idx >= 0 ? Value(bool((*p)[idx])) : throw bad();
+    if (auto p = std::get_if<std::vector<int>>(&v))
+        return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
+    if (auto p = std::get_if<std::vector<float>>(&v))
+        return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
     if (auto p = std::get_if<std::vector<std::string>>(&v))
         return idx < int(p->size()) && idx >= 0 ? Value((*p)[idx]) : throw bad();
     if (auto p = std::get_if<Vec3>(&v)) return idx < 3 && idx >= 0 ? Value((*p)[idx]) : throw bad();
@@ -147,20 +163,25 @@ static FieldRef resolveField(const Engine& engine, std::string_view expr) {
         if (c == '.') {
             parts.push_back(cur);
             cur.clear();
-        } else cur += c;
+        } else
+            cur += c;
     }
     parts.push_back(cur);
     for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
         const ComponentInfo* info = Registry::instance().find(parts[i]);
         if (!info) continue;
         std::string objPath = parts[0];
-        for (std::size_t k = 1; k < i; ++k) objPath += "." + parts[k];
+        for (std::size_t k = 1; k < i; ++k)
+            objPath += "." + parts[k];
         GameObject* obj = engine.find(objPath);
-        if (!obj) throw ScenarioError("missing object '" + objPath + "' in scene '" + engine.activeSceneName() + "'");
+        if (!obj)
+            throw ScenarioError("missing object '" + objPath + "' in scene '" + engine.activeSceneName() +
+                                "'");
         Component* comp = obj->getComponent(*info);
         if (!comp) throw ScenarioError("object '" + objPath + "' has no " + info->name);
         std::string field = parts[i + 1];
-        for (std::size_t k = i + 2; k < parts.size(); ++k) field += "." + parts[k];
+        for (std::size_t k = i + 2; k < parts.size(); ++k)
+            field += "." + parts[k];
         FieldRef r;
         r.comp = comp;
         if (auto lb = field.find('['); lb != std::string::npos) {
@@ -172,12 +193,14 @@ static FieldRef resolveField(const Engine& engine, std::string_view expr) {
         if (!r.field && field != "enabled") throw ScenarioError(info->name + " has no field '" + field + "'");
         return r;
     }
-    throw ScenarioError("'" + std::string(expr) +
-                        "' is neither OBJECT.Class.field nor OBJECT PROPERTY (text, shown, active, alpha, position, "
-                        "worldposition, rotation, worldrotation, scale)");
+    throw ScenarioError(
+        "'" + std::string(expr) +
+        "' is neither OBJECT.Class.field nor OBJECT PROPERTY (text, shown, active, alpha, position, "
+        "worldposition, rotation, worldrotation, scale)");
 }
 
-// The words that end an "OBJECT PROPERTY" read. Anything else after a space is part of a name ("Main Camera").
+// The words that end an "OBJECT PROPERTY" read. Anything else after a space is part of a name ("Main
+// Camera").
 static bool isPropertyWord(std::string_view w) {
     if (w == "shown" || w == "active" || w == "text" || w == "alpha") return true;
     std::string_view base = w.substr(0, w.find('.'));
@@ -187,7 +210,8 @@ static bool isPropertyWord(std::string_view w) {
 
 Value Driver::read(std::string_view expr) const {
     if (expr == "scene") return engine_.activeSceneName();
-    if (expr == "link") return engine_.os().openedUrls.empty() ? std::string() : engine_.os().openedUrls.back();
+    if (expr == "link")
+        return engine_.os().openedUrls.empty() ? std::string() : engine_.os().openedUrls.back();
     if (expr == "time") return engine_.time();
     if (expr.rfind("played ", 0) == 0) return engine_.mixer().playCount(std::string(expr.substr(7)));
     if (expr.rfind("file ", 0) == 0)
@@ -211,7 +235,8 @@ Value Driver::read(std::string_view expr) const {
         }
         auto dot = prop.find('.');
         std::string base = prop.substr(0, dot);
-        std::string_view suffix = dot == std::string::npos ? std::string_view{} : std::string_view(prop).substr(dot);
+        std::string_view suffix =
+            dot == std::string::npos ? std::string_view{} : std::string_view(prop).substr(dot);
         if (base == "position") return component(o.localPosition(), suffix);
         if (base == "worldposition") return component(o.worldPosition(), suffix);
         if (base == "rotation") return component(o.localEulerAngles(), suffix);
@@ -253,12 +278,14 @@ void Driver::set(std::string_view lhs, std::string_view literal) {
             [&](auto& arr) {
                 using A = std::decay_t<decltype(arr)>;
                 if constexpr (std::is_same_v<A, std::vector<bool>> || std::is_same_v<A, std::vector<int>> ||
-                              std::is_same_v<A, std::vector<float>> || std::is_same_v<A, std::vector<std::string>>) {
+                              std::is_same_v<A, std::vector<float>> ||
+                              std::is_same_v<A, std::vector<std::string>>) {
                     if (r.index >= int(arr.size())) throw ScenarioError("index out of range");
                     typename A::value_type e{};
                     detail::fromValue(e, v);
                     arr[r.index] = e;
-                } else throw ScenarioError("not an array");
+                } else
+                    throw ScenarioError("not an array");
             },
             whole);
         v = whole;
@@ -276,19 +303,22 @@ static std::vector<std::string> tokenize(std::string_view line) {
     std::vector<std::string> t;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
         if (i >= line.size()) break;
         if (line[i] == '#') break;
         std::string tok;
         if (line[i] == '"') {
             tok += '"';
             ++i;
-            while (i < line.size() && line[i] != '"') tok += line[i++];
+            while (i < line.size() && line[i] != '"')
+                tok += line[i++];
             if (i >= line.size()) throw ScenarioError("unterminated string");
             tok += '"';
             ++i;
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) tok += line[i++];
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+                tok += line[i++];
         }
         t.push_back(tok);
     }
@@ -318,11 +348,14 @@ static Condition parseCondition(const std::vector<std::string>& t, std::size_t f
         c.lhs += unquote(t[i]);
         ++i;
     }
-    if (i >= t.size()) throw ScenarioError("condition has no operator (== != < <= > >= within exists absent)");
+    if (i >= t.size())
+        throw ScenarioError("condition has no operator (== != < <= > >= within exists absent)");
     c.op = t[i++];
     std::size_t n = c.op == "within" ? 2 : (c.op == "exists" || c.op == "absent") ? 0 : 1;
-    if (i + n > t.size()) throw ScenarioError("operator '" + c.op + "' needs " + std::to_string(n) + " value(s)");
-    for (std::size_t k = 0; k < n; ++k) c.args.push_back(t[i++]);
+    if (i + n > t.size())
+        throw ScenarioError("operator '" + c.op + "' needs " + std::to_string(n) + " value(s)");
+    for (std::size_t k = 0; k < n; ++k)
+        c.args.push_back(t[i++]);
     c.used = i - from;
     return c;
 }
@@ -351,10 +384,12 @@ static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
         if (std::holds_alternative<float>(v) || std::holds_alternative<float>(rhs)) {
             float fx = static_cast<float>(x), fy = static_cast<float>(y);
             cmp = fx < fy ? -1 : fx > fy ? 1 : 0;
-        } else cmp = x < y ? -1 : x > y ? 1 : 0;
+        } else
+            cmp = x < y ? -1 : x > y ? 1 : 0;
     } else {
         std::string a = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : valueToString(v);
-        std::string b = std::holds_alternative<std::string>(rhs) ? std::get<std::string>(rhs) : valueToString(rhs);
+        std::string b =
+            std::holds_alternative<std::string>(rhs) ? std::get<std::string>(rhs) : valueToString(rhs);
         cmp = a.compare(b);
         cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
     }
@@ -424,7 +459,8 @@ std::vector<std::string> scenarioOptions(const std::string& text) {
         }
         std::istringstream ls(line.substr(2));
         std::string w;
-        while (ls >> w) opts.push_back(w);
+        while (ls >> w)
+            opts.push_back(w);
     }
     return opts;
 }
@@ -446,8 +482,10 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
             if (cmd == "scene") {
                 if (t.size() != 2) throw ScenarioError("usage: scene NAME");
                 d.engine().loadScene(unquote(t[1]));
-            } else if (cmd == "wait") d.wait(floatArg(t, 1));
-            else if (cmd == "frames") d.frames(intArg(t, 1));
+            } else if (cmd == "wait")
+                d.wait(floatArg(t, 1));
+            else if (cmd == "frames")
+                d.frames(intArg(t, 1));
             else if (cmd == "tap") {
                 if (t.size() < 2) throw ScenarioError("usage: tap OBJECT");
                 d.tap(joinedPath(t, 1, t.size()));
@@ -462,27 +500,34 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                     const std::size_t end = offset ? t.size() - 1 : t.size();
                     d.down(f, joinedPath(t, 2, end), offset ? parsePixel(t.back()) : Vec2(0.0f));
                 }
-            } else if (cmd == "up") d.up(intArg(t, 1));
-            else if (cmd == "move") d.move(intArg(t, 1), {floatArg(t, 2), floatArg(t, 3)}, t.size() > 4 ? floatArg(t, 4) : 0.0f);
-            else if (cmd == "circle") d.circle(intArg(t, 1), floatArg(t, 2), t.size() > 3 ? floatArg(t, 3) : 0.0f);
-            else if (cmd == "back") d.back();
+            } else if (cmd == "up")
+                d.up(intArg(t, 1));
+            else if (cmd == "move")
+                d.move(intArg(t, 1), {floatArg(t, 2), floatArg(t, 3)}, t.size() > 4 ? floatArg(t, 4) : 0.0f);
+            else if (cmd == "circle")
+                d.circle(intArg(t, 1), floatArg(t, 2), t.size() > 3 ? floatArg(t, 3) : 0.0f);
+            else if (cmd == "back")
+                d.back();
             else if (cmd == "set") {
                 const auto eq = std::find(t.begin(), t.end(), "=");
                 if (eq == t.begin() + 1 || eq == t.end() || eq + 2 != t.end())
                     throw ScenarioError("usage: set OBJECT.Class.field = VALUE");
                 d.set(joinedPath(t, 1, std::size_t(eq - t.begin())), *(eq + 1));
-            } else if (cmd == "seed") d.engine().random().setSeed(static_cast<std::uint64_t>(intArg(t, 1)));
+            } else if (cmd == "seed")
+                d.engine().random().setSeed(static_cast<std::uint64_t>(intArg(t, 1)));
             else if (cmd == "expect" || cmd == "waituntil") {
                 Condition c = parseCondition(t, 1);
                 float timeout = 30.0f;
                 if (1 + c.used < t.size()) {
-                    if (cmd == "expect" || 2 + c.used < t.size()) throw ScenarioError("unexpected words after the condition");
+                    if (cmd == "expect" || 2 + c.used < t.size())
+                        throw ScenarioError("unexpected words after the condition");
                     timeout = std::stof(t[1 + c.used]);
                 }
                 ++res.expects;
                 std::string actual;
                 bool ok;
-                if (cmd == "expect") ok = evaluate(d, c, &actual);
+                if (cmd == "expect")
+                    ok = evaluate(d, c, &actual);
                 else {
                     int limit = d.framesFor(timeout);
                     ok = false;
@@ -493,11 +538,13 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                 }
                 if (!ok) {
                     res.ok = false;
-                    res.failures.push_back(where + line + "  -> actual " + actual +
-                                           (cmd == "waituntil" ? " after " + std::to_string(timeout) + " s" : ""));
+                    res.failures.push_back(
+                        where + line + "  -> actual " + actual +
+                        (cmd == "waituntil" ? " after " + std::to_string(timeout) + " s" : ""));
                     if (!keepGoing) return res;
                 }
-            } else throw ScenarioError("unknown command '" + cmd + "'");
+            } else
+                throw ScenarioError("unknown command '" + cmd + "'");
         } catch (const ContentError& e) {
             res.ok = false;
             res.failures.push_back(where + line + "  -> content error: " + e.what());
@@ -521,11 +568,13 @@ void TraceWriter::write(Engine& engine) {
     for (Behaviour* b : engine.behaviours()) {
         if (!b || b->destroyed()) continue;
         for (const FieldInfo& fi : b->info().fields)
-            if (fi.traced) f[b->gameObject().path() + "." + b->info().name + "." + fi.name] = valueToJson(fi.get(*b));
+            if (fi.traced)
+                f[b->gameObject().path() + "." + b->info().name + "." + fi.name] = valueToJson(fi.get(*b));
     }
     j["fields"] = std::move(f);
     line_ = j.dump();
-    for (unsigned char c : line_) hash_ = (hash_ ^ c) * 1099511628211ull;
+    for (unsigned char c : line_)
+        hash_ = (hash_ ^ c) * 1099511628211ull;
     hash_ = (hash_ ^ '\n') * 1099511628211ull;
     ++lines_;
     if (out_) *out_ << line_ << '\n';

@@ -60,7 +60,8 @@ struct JsonVisitor {
     nlohmann::json operator()(const Vec4& p) const { return {p.x, p.y, p.z, p.w}; }
     template <class E> nlohmann::json operator()(const std::vector<E>& xs) const {
         auto a = nlohmann::json::array();
-        for (std::size_t i = 0; i < xs.size(); ++i) a.push_back(E(xs[i]));
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            a.push_back(E(xs[i]));
         return a;
     }
 };
@@ -77,7 +78,9 @@ bool valueAsNumber(const Value& v, double& out) {
 }
 
 namespace detail {
-void badFieldType(const char* expected) { throw std::invalid_argument(std::string("expected ") + expected); }
+void badFieldType(const char* expected) {
+    throw std::invalid_argument(std::string("expected ") + expected);
+}
 } // namespace detail
 
 const FieldInfo* ComponentInfo::field(std::string_view n) const {
@@ -115,7 +118,8 @@ const ComponentInfo* Registry::find(std::type_index type) const {
 }
 std::vector<const ComponentInfo*> Registry::all() const {
     std::vector<const ComponentInfo*> v;
-    for (auto& [k, i] : byName_) v.push_back(i.get());
+    for (auto& [k, i] : byName_)
+        v.push_back(i.get());
     return v;
 }
 

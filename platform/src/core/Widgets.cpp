@@ -32,7 +32,8 @@ static Rect widgetRect(const GameObject& obj, Vec2& units) {
     }
     Vec2 u(1.0f);
     Rect parent;
-    if (obj.parent()) parent = widgetRect(*obj.parent(), u);
+    if (obj.parent())
+        parent = widgetRect(*obj.parent(), u);
     else {
         const Screen& s = obj.engine().screen();
         parent = Rect{{0.0f, 0.0f}, {float(s.width), float(s.height)}};
@@ -63,21 +64,31 @@ Rect widgetScreenRect(const GameObject& obj, float* unitScale) {
     return r;
 }
 
-Rect RectTransform::screenRect() const { return widgetScreenRect(gameObject()); }
+Rect RectTransform::screenRect() const {
+    return widgetScreenRect(gameObject());
+}
 
 bool RectTransform::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "anchorMin") anchorMin = json::vec2(v, ctx, "anchorMin");
-    else if (key == "anchorMax") anchorMax = json::vec2(v, ctx, "anchorMax");
-    else if (key == "anchor") anchorMin = anchorMax = json::vec2(v, ctx, "anchor");
-    else if (key == "pivot") pivot = json::vec2(v, ctx, "pivot");
-    else if (key == "size") sizeDelta = json::vec2(v, ctx, "size");
-    else return false;
+    if (key == "anchorMin")
+        anchorMin = json::vec2(v, ctx, "anchorMin");
+    else if (key == "anchorMax")
+        anchorMax = json::vec2(v, ctx, "anchorMax");
+    else if (key == "anchor")
+        anchorMin = anchorMax = json::vec2(v, ctx, "anchor");
+    else if (key == "pivot")
+        pivot = json::vec2(v, ctx, "pivot");
+    else if (key == "size")
+        sizeDelta = json::vec2(v, ctx, "size");
+    else
+        return false;
     return true;
 }
 
 bool Canvas::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "referenceResolution") referenceResolution = json::vec2(v, ctx, "referenceResolution");
-    else return false;
+    if (key == "referenceResolution")
+        referenceResolution = json::vec2(v, ctx, "referenceResolution");
+    else
+        return false;
     return true;
 }
 
@@ -90,40 +101,58 @@ static TextAlign parseAlign(const nlohmann::json& v, LoadContext& ctx) {
 }
 
 static bool graphicProperty(Graphic& g, std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "color") g.color = json::vec4(v, ctx, "color");
-    else if (key == "alpha") g.color.w = json::number(v, ctx, "alpha");
-    else if (key == "raycastTarget") g.raycastTarget = json::boolean(v, ctx, "raycastTarget");
-    else return false;
+    if (key == "color")
+        g.color = json::vec4(v, ctx, "color");
+    else if (key == "alpha")
+        g.color.w = json::number(v, ctx, "alpha");
+    else if (key == "raycastTarget")
+        g.raycastTarget = json::boolean(v, ctx, "raycastTarget");
+    else
+        return false;
     return true;
 }
 
 bool Text::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "text") text = json::string(v, ctx, "text");
-    else if (key == "fontSize") fontSize = json::number(v, ctx, "fontSize");
-    else if (key == "bold") bold = json::boolean(v, ctx, "bold");
-    else if (key == "align") align = parseAlign(v, ctx);
-    else return graphicProperty(*this, key, v, ctx);
+    if (key == "text")
+        text = json::string(v, ctx, "text");
+    else if (key == "fontSize")
+        fontSize = json::number(v, ctx, "fontSize");
+    else if (key == "bold")
+        bold = json::boolean(v, ctx, "bold");
+    else if (key == "align")
+        align = parseAlign(v, ctx);
+    else
+        return graphicProperty(*this, key, v, ctx);
     return true;
 }
 
 bool Image::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "sprite") sprite = ctx.engine.resources().picture(json::string(v, ctx, "sprite"));
-    else return graphicProperty(*this, key, v, ctx);
+    if (key == "sprite")
+        sprite = ctx.engine.resources().picture(json::string(v, ctx, "sprite"));
+    else
+        return graphicProperty(*this, key, v, ctx);
     return true;
 }
 
 bool RawImage::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "texture") texture = ctx.engine.resources().picture(json::string(v, ctx, "texture"));
-    else return graphicProperty(*this, key, v, ctx);
+    if (key == "texture")
+        texture = ctx.engine.resources().picture(json::string(v, ctx, "texture"));
+    else
+        return graphicProperty(*this, key, v, ctx);
     return true;
 }
 
 bool TextMesh::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "text") text = json::string(v, ctx, "text");
-    else if (key == "characterSize") characterSize = json::number(v, ctx, "characterSize");
-    else if (key == "color") color = json::vec4(v, ctx, "color");
-    else if (key == "align") align = parseAlign(v, ctx);
-    else return false;
+    if (key == "text")
+        text = json::string(v, ctx, "text");
+    else if (key == "characterSize")
+        characterSize = json::number(v, ctx, "characterSize");
+    else if (key == "color")
+        color = json::vec4(v, ctx, "color");
+    else if (key == "align")
+        align = parseAlign(v, ctx);
+    else
+        return false;
     return true;
 }
 
@@ -132,13 +161,17 @@ static Binding parseBinding(const nlohmann::json& v, LoadContext& ctx) {
     if (!v.is_object()) throw ContentError(ctx.error("a binding must be an object"));
     Binding b;
     for (auto it = v.begin(); it != v.end(); ++it) {
-        if (it.key() == "target") b.target = json::string(*it, ctx, "target");
-        else if (it.key() == "component") b.component = json::string(*it, ctx, "component");
-        else if (it.key() == "op") b.operation = json::string(*it, ctx, "op");
+        if (it.key() == "target")
+            b.target = json::string(*it, ctx, "target");
+        else if (it.key() == "component")
+            b.component = json::string(*it, ctx, "component");
+        else if (it.key() == "op")
+            b.operation = json::string(*it, ctx, "op");
         else if (it.key() == "arg") {
             b.hasArg = true;
             b.intArg = json::integer(*it, ctx, "arg");
-        } else throw ContentError(ctx.error("binding: unknown key '" + it.key() + "'"));
+        } else
+            throw ContentError(ctx.error("binding: unknown key '" + it.key() + "'"));
     }
     if (b.target.empty() || b.component.empty() || b.operation.empty())
         throw ContentError(ctx.error("a binding needs target, component and op"));
@@ -150,15 +183,22 @@ static Binding parseBinding(const nlohmann::json& v, LoadContext& ctx) {
 }
 
 bool Button::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "interactable") interactable = json::boolean(v, ctx, "interactable");
-    else if (key == "sprite") normalSprite = ctx.engine.resources().picture(json::string(v, ctx, "sprite"));
-    else if (key == "pressedSprite") pressedSprite = ctx.engine.resources().picture(json::string(v, ctx, "pressedSprite"));
-    else if (key == "onClick") onClick = parseBinding(v, ctx);
-    else return false;
+    if (key == "interactable")
+        interactable = json::boolean(v, ctx, "interactable");
+    else if (key == "sprite")
+        normalSprite = ctx.engine.resources().picture(json::string(v, ctx, "sprite"));
+    else if (key == "pressedSprite")
+        pressedSprite = ctx.engine.resources().picture(json::string(v, ctx, "pressedSprite"));
+    else if (key == "onClick")
+        onClick = parseBinding(v, ctx);
+    else
+        return false;
     return true;
 }
 void Button::onEnable() {}
-void Button::onDisable() { pressedFinger_ = -1; }
+void Button::onDisable() {
+    pressedFinger_ = -1;
+}
 
 void Button::click() {
     if (onClick.empty()) return;
@@ -171,24 +211,35 @@ void Button::click() {
 }
 
 bool Slider::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
-    if (key == "minValue") minValue = json::number(v, ctx, "minValue");
-    else if (key == "maxValue") maxValue = json::number(v, ctx, "maxValue");
-    else if (key == "wholeNumbers") wholeNumbers = json::boolean(v, ctx, "wholeNumbers");
-    else if (key == "interactable") interactable = json::boolean(v, ctx, "interactable");
-    else if (key == "value") value_ = clampValue(json::number(v, ctx, "value"));
-    else if (key == "onValueChanged") onValueChanged = parseBinding(v, ctx);
-    else return false;
+    if (key == "minValue")
+        minValue = json::number(v, ctx, "minValue");
+    else if (key == "maxValue")
+        maxValue = json::number(v, ctx, "maxValue");
+    else if (key == "wholeNumbers")
+        wholeNumbers = json::boolean(v, ctx, "wholeNumbers");
+    else if (key == "interactable")
+        interactable = json::boolean(v, ctx, "interactable");
+    else if (key == "value")
+        value_ = clampValue(json::number(v, ctx, "value"));
+    else if (key == "onValueChanged")
+        onValueChanged = parseBinding(v, ctx);
+    else
+        return false;
     return true;
 }
 void Slider::onEnable() {}
-void Slider::onDisable() { dragFinger_ = -1; }
+void Slider::onDisable() {
+    dragFinger_ = -1;
+}
 
 float Slider::clampValue(float v) const {
     v = std::fmin(std::fmax(v, minValue), maxValue);
     if (wholeNumbers) v = std::round(v);
     return v;
 }
-void Slider::setValueWithoutNotify(float v) { value_ = clampValue(v); }
+void Slider::setValueWithoutNotify(float v) {
+    value_ = clampValue(v);
+}
 void Slider::setValue(float v) {
     float nv = clampValue(v);
     if (nv == value_) return;
@@ -241,7 +292,8 @@ void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
                         s->dragFinger_ = t.fingerId;
                         Rect r = widgetScreenRect(*o);
                         float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
-                        s->setValue(s->minValue + (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
+                        s->setValue(s->minValue +
+                                    (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
                     }
                     break;
                 }
@@ -256,13 +308,16 @@ void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
                 if (t.phase == TouchPhase::Ended) {
                     b->pressedFinger_ = -1;
                     if (b->interactable && widgetScreenRect(b->gameObject()).contains(t.position)) b->click();
-                } else if (t.phase == TouchPhase::Canceled) b->pressedFinger_ = -1;
+                } else if (t.phase == TouchPhase::Canceled)
+                    b->pressedFinger_ = -1;
             } else if (auto* s = dynamic_cast<Slider*>(w); s && s->dragFinger_ == t.fingerId) {
                 if (t.phase == TouchPhase::Moved) {
                     Rect r = widgetScreenRect(s->gameObject());
                     float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
-                    s->setValue(s->minValue + (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
-                } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) s->dragFinger_ = -1;
+                    s->setValue(s->minValue +
+                                (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
+                } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+                    s->dragFinger_ = -1;
             }
         }
     }

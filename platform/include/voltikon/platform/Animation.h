@@ -43,7 +43,7 @@ using AnimationClipRef = std::shared_ptr<const AnimationClip>;
 //  stop(): stops every clip; stop(name) one clip.
 //  A "Once" clip stops after its last key is applied; isPlaying() is then false.
 class Animation : public Component {
-public:
+  public:
     bool playAutomatically = false; // the scene turns it on where a clip should start by itself
 
     bool play();
@@ -67,7 +67,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     struct State {
         AnimationClipRef clip;
         float time = 0;

@@ -19,10 +19,10 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 class AudioMixer;
 
-// A sound source on a scene object. The main voice is what play()/stop()/isPlaying() control; one-shots overlap
-// it and each other and end by themselves.
+// A sound source on a scene object. The main voice is what play()/stop()/isPlaying() control; one-shots
+// overlap it and each other and end by themselves.
 class AudioSource : public Component {
-public:
+  public:
     float volume = 1.0f;
     bool loop = false;
     bool playOnAwake = false;
@@ -41,9 +41,10 @@ public:
     ~AudioSource() override;
 };
 
-// Software mixer advanced with game time. With a null device it still runs, so voices end when their clip ends.
+// Software mixer advanced with game time. With a null device it still runs, so voices end when their clip
+// ends.
 class AudioMixer {
-public:
+  public:
     static constexpr int kMaxVoices = 64;
     // Advance by dt seconds. When out is given, mixes that many stereo-interleaved samples into it.
     void advance(float dt);
@@ -63,7 +64,7 @@ public:
     // How many times a clip of this name has started (scenario checks: "expect played button_01 == 1").
     int playCount(const std::string& clipName) const;
 
-private:
+  private:
     struct Voice {
         AudioSource* source = nullptr;
         AudioClipRef clip;

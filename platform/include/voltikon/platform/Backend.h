@@ -7,7 +7,7 @@ namespace voltikon {
 class Engine;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Reads device events into engine.inputFeed(); returns false when the user closed the game.
     virtual bool pollEvents(Engine& engine) = 0;
@@ -21,13 +21,13 @@ public:
 
 // A device that does nothing: time and audio still advance with the frames the runner asks for.
 class NullBackend final : public Backend {
-public:
+  public:
     bool pollEvents(Engine&) override { return true; }
     void present(Engine& engine) override;
     double seconds() override { return simulated_; }
     void advance(double dt) { simulated_ += dt; }
 
-private:
+  private:
     double simulated_ = 0;
 };
 

@@ -12,7 +12,7 @@ struct LoadContext;
 // Anything attached to a scene object. Built-in components (camera, collider, animation player, audio source,
 // renderer, light, widgets) and game behaviours all derive from it.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -25,7 +25,8 @@ public:
     void setEnabled(bool e);
     bool destroyed() const { return destroyed_; }
 
-    // Scene-file keys that are not plain fields (clips, materials, bindings). Return false for an unknown key.
+    // Scene-file keys that are not plain fields (clips, materials, bindings). Return false for an unknown
+    // key.
     virtual bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx);
     // Called once all components of the scene (or prefab instance) exist, before any initialisation call.
     virtual void onLoaded() {}
@@ -33,7 +34,7 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     GameObject* object_ = nullptr;
@@ -46,7 +47,7 @@ private:
 // A game script: initialisation (awake) when its object is created, start-up before its first frame call,
 // and a frame call (update) once per frame while enabled and its object is shown.
 class Behaviour : public Component {
-public:
+  public:
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
@@ -54,7 +55,7 @@ public:
     // Removes this behaviour from its object at the end of the frame; it gets no further calls.
     void removeSelf();
 
-private:
+  private:
     friend class Engine;
     bool awoken_ = false;
     bool started_ = false;

@@ -23,7 +23,7 @@ namespace voltikon {
 
 // Seedable generator with the two draws the game uses.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     // Uniform float in [lo, hi], both bounds included.
@@ -32,7 +32,7 @@ public:
     int range(int lo, int hi);
     std::uint32_t nextU32();
 
-private:
+  private:
     std::uint64_t s_[2]{};
 };
 
@@ -49,7 +49,7 @@ struct Screen {
 
 // What the game may ask of the operating system, through the engine.
 class Os {
-public:
+  public:
     virtual ~Os() = default;
     // Two-letter ISO 639-1 code of the system language ("en", "hu", "el", ...).
     std::string systemLanguage = "en";
@@ -74,7 +74,7 @@ struct EngineConfig {
 using FrameHook = std::function<void(Engine&)>;
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig cfg = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -90,7 +90,8 @@ public:
     // Creates the objects of a prefab under a parent (nullptr: at the root) and initialises them.
     GameObject& instantiate(const std::string& prefab, GameObject* parent = nullptr);
     // Builds objects from JSON as a scene file would (tests and tools).
-    GameObject& instantiateJson(const nlohmann::json& objectDesc, GameObject* parent, const std::string& where);
+    GameObject& instantiateJson(const nlohmann::json& objectDesc, GameObject* parent,
+                                const std::string& where);
     GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
 
     // Finds a live object by name or slash-separated path, in the loaded scene and the surviving objects.
@@ -154,7 +155,7 @@ public:
     void registerLive(Component& c, bool live);
     void objectActivated(GameObject& obj);
 
-private:
+  private:
     friend class GameObject;
     void endOfFrame();
     void doLoadScene(const std::string& name);

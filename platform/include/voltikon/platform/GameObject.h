@@ -12,7 +12,7 @@ class Engine;
 
 // A scene object: name, shown state, place in the hierarchy, local transform and components.
 class GameObject {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -93,11 +93,11 @@ public:
     void translateSelf(const Vec3& offset);
     // Rotates about an axis given in the object's own space (post-multiplies the local rotation).
     void rotateSelf(const Quat& q) { localRotation_ = localRotation_ * q; }
-    Vec3 forward() const;  // own -Z in world space
+    Vec3 forward() const; // own -Z in world space
     Vec3 up() const;
     Vec3 right() const;
 
-private:
+  private:
     friend class Engine;
     [[noreturn]] void missingComponent(std::type_index t) const;
     void activeChanged(bool wasActiveInHierarchy);
@@ -107,7 +107,7 @@ private:
     bool active_ = true;
     bool destroyed_ = false;
     bool survive_ = false;
-    bool built_ = false; // set once its scene or prefab has finished loading
+    bool built_ = false;       // set once its scene or prefab has finished loading
     std::uint64_t serial_ = 0; // creation order, for stable lookups
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -15,9 +15,10 @@ struct Touch {
 };
 
 // Where backends and scenario drivers put raw finger events. The engine turns them into one touch list per
-// frame: a finger that went down shows Began, then Moved or Stationary, then Ended in the frame after it went up.
+// frame: a finger that went down shows Began, then Moved or Stationary, then Ended in the frame after it went
+// up.
 class InputFeed {
-public:
+  public:
     void fingerDown(int finger, Vec2 pos);
     void fingerMove(int finger, Vec2 pos);
     void fingerUp(int finger);
@@ -29,7 +30,7 @@ public:
     // Engine side: produce this frame's touches.
     void beginFrame(std::vector<Touch>& out, bool& backDown);
 
-private:
+  private:
     struct Finger {
         int id = 0;
         Vec2 pos{0.0f};

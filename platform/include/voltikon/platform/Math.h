@@ -18,6 +18,8 @@ using Mat4 = glm::mat4;
 Quat eulerToQuat(const Vec3& degrees);
 Vec3 quatToEuler(const Quat& q);
 Quat angleAxis(float degrees, const Vec3& axis);
-inline Quat identityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat identityQuat() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 } // namespace voltikon

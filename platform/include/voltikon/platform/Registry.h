@@ -52,14 +52,14 @@ struct ComponentInfo {
 };
 
 class Registry {
-public:
+  public:
     static Registry& instance();
     ComponentInfo& add(std::string name, std::type_index type);
     const ComponentInfo* find(std::string_view name) const;
     const ComponentInfo* find(std::type_index type) const;
     std::vector<const ComponentInfo*> all() const;
 
-private:
+  private:
     std::unordered_map<std::string, std::unique_ptr<ComponentInfo>> byName_;
     std::unordered_map<std::type_index, ComponentInfo*> byType_;
 };
@@ -74,7 +74,9 @@ template <> struct FieldTraits<Vec3> { static constexpr FieldKind kind = FieldKi
 template <> struct FieldTraits<Vec4> { static constexpr FieldKind kind = FieldKind::Vec4; };
 template <> struct FieldTraits<std::vector<bool>> { static constexpr FieldKind kind = FieldKind::BoolArray; };
 template <> struct FieldTraits<std::vector<int>> { static constexpr FieldKind kind = FieldKind::IntArray; };
-template <> struct FieldTraits<std::vector<float>> { static constexpr FieldKind kind = FieldKind::FloatArray; };
+template <> struct FieldTraits<std::vector<float>> {
+    static constexpr FieldKind kind = FieldKind::FloatArray;
+};
 template <> struct FieldTraits<std::vector<std::string>> {
     static constexpr FieldKind kind = FieldKind::StringArray;
 };
@@ -96,24 +98,37 @@ template <class M> Value toValue(const M& m) {
 
 template <class M> void fromValue(M& m, const Value& v) {
     if constexpr (std::is_same_v<M, float>) {
-        if (auto p = std::get_if<float>(&v)) m = *p;
-        else if (auto q = std::get_if<int>(&v)) m = static_cast<float>(*q);
-        else badFieldType("a number");
+        if (auto p = std::get_if<float>(&v))
+            m = *p;
+        else if (auto q = std::get_if<int>(&v))
+            m = static_cast<float>(*q);
+        else
+            badFieldType("a number");
     } else if constexpr (std::is_same_v<M, int>) {
-        if (auto p = std::get_if<int>(&v)) m = *p;
-        else badFieldType("an integer");
-    } else if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string> || std::is_same_v<M, Vec3> ||
-                         std::is_same_v<M, Vec4>) {
-        if (auto p = std::get_if<M>(&v)) m = *p;
-        else badFieldType(std::is_same_v<M, bool> ? "a boolean" : std::is_same_v<M, std::string> ? "a string" : "a vector");
+        if (auto p = std::get_if<int>(&v))
+            m = *p;
+        else
+            badFieldType("an integer");
+    } else if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
+                         std::is_same_v<M, Vec3> || std::is_same_v<M, Vec4>) {
+        if (auto p = std::get_if<M>(&v))
+            m = *p;
+        else
+            badFieldType(std::is_same_v<M, bool>          ? "a boolean"
+                         : std::is_same_v<M, std::string> ? "a string"
+                                                          : "a vector");
     } else {
         using E = typename M::value_type;
         std::vector<E> tmp;
-        if (auto p = std::get_if<std::vector<E>>(&v)) tmp = *p;
+        if (auto p = std::get_if<std::vector<E>>(&v))
+            tmp = *p;
         else if constexpr (std::is_same_v<E, float>) {
-            if (auto q = std::get_if<std::vector<int>>(&v)) tmp.assign(q->begin(), q->end());
-            else badFieldType("an array of numbers");
-        } else badFieldType("an array");
+            if (auto q = std::get_if<std::vector<int>>(&v))
+                tmp.assign(q->begin(), q->end());
+            else
+                badFieldType("an array of numbers");
+        } else
+            badFieldType("an array");
         if constexpr (std::is_same_v<M, std::vector<E>>) {
             m = std::move(tmp);
         } else {
@@ -127,7 +142,7 @@ template <class M> void fromValue(M& m, const Value& v) {
 enum FieldFlags { NotTraced = 0, Traced = 1 };
 
 template <class T> class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ComponentInfo& info) : info_(info) {}
 
     template <class M> ClassBuilder& field(const char* name, M T::*member, FieldFlags flags = NotTraced) {
@@ -180,7 +195,7 @@ public:
         });
     }
 
-private:
+  private:
     ClassBuilder& addOp(const char* name, ArgKind kind, std::function<void(Component&, const Value&)> fn) {
         info_.opIndex[name] = info_.ops.size();
         info_.ops.push_back(OperationInfo{name, kind, std::move(fn)});
@@ -204,8 +219,8 @@ template <class T> bool registerClass(const char* name, void (*describe)(ClassBu
 
 // Registers a component class. Use at namespace scope in the class's .cpp file:
 //   VOLTIKON_CLASS(Button01Controller) { c.field("phase", &Button01Controller::phase, voltikon::Traced); }
-#define VOLTIKON_CLASS(T)                                                                                         \
-    static void voltikon_describe_##T(::voltikon::ClassBuilder<T>& c);                                            \
-    [[maybe_unused]] static const bool voltikon_registered_##T =                                                  \
-        ::voltikon::registerClass<T>(#T, &voltikon_describe_##T);                                                 \
+#define VOLTIKON_CLASS(T)                                                                                    \
+    static void voltikon_describe_##T(::voltikon::ClassBuilder<T>& c);                                       \
+    [[maybe_unused]] static const bool voltikon_registered_##T =                                             \
+        ::voltikon::registerClass<T>(#T, &voltikon_describe_##T);                                            \
     static void voltikon_describe_##T([[maybe_unused]] ::voltikon::ClassBuilder<T>& c)

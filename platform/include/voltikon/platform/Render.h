@@ -30,13 +30,13 @@ struct MeshPart {
     Primitive primitive = Primitive::Box;
     Vec3 position{0.0f};
     Vec3 rotation{0.0f}; // Euler degrees
-    Vec3 size{1.0f};     // box extents; cylinder/cone: diameter x, height y, diameter z; torus: x ring, y tube
+    Vec3 size{1.0f}; // box extents; cylinder/cone: diameter x, height y, diameter z; torus: x ring, y tube
     int material = 0;
     int segments = 24;
 };
 
 class MeshRenderer : public Component {
-public:
+  public:
     std::vector<MeshPart> parts;
     // A copy of the material list; each renderer owns its instances.
     std::vector<MaterialRef> materials() const { return materials_; }
@@ -48,12 +48,12 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     std::vector<MaterialRef> materials_;
 };
 
 class Light : public Component {
-public:
+  public:
     Vec4 color{1.0f};
     float intensity = 1.0f;
     float range = 1.0f;
@@ -67,7 +67,7 @@ struct Ray {
 };
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 1000.0f;
@@ -84,7 +84,7 @@ public:
 };
 
 class BoxCollider : public Component {
-public:
+  public:
     Vec3 center{0.0f};
     Vec3 size{1.0f};
     // World-space centre of the box (the centre of its bounds).

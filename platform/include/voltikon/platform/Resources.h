@@ -12,7 +12,7 @@
 namespace voltikon {
 
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path contentDir);
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
@@ -35,7 +35,7 @@ public:
 
     const nlohmann::json& json(const std::filesystem::path& file, const std::string& what);
 
-private:
+  private:
     std::filesystem::path contentDir_;
     std::unordered_map<std::string, AudioClipRef> clips_;
     std::unordered_map<std::string, std::shared_ptr<const Material>> materials_;

@@ -10,12 +10,12 @@
 namespace voltikon {
 
 class ScenarioError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Driver {
-public:
+  public:
     explicit Driver(Engine& engine) : engine_(engine) {}
     Engine& engine() { return engine_; }
 
@@ -50,7 +50,7 @@ public:
     // Runs frames until the condition holds; false after the timeout.
     bool waitUntil(std::string_view condition, float timeoutSeconds = 30.0f);
 
-private:
+  private:
     struct FingerInfo {
         int id = 0;
         Vec2 center{0.0f};
@@ -70,20 +70,21 @@ struct ScenarioResult {
 
 // Runs a scenario script (one command a line, '#' comments). Stops at the first failing command unless
 // keepGoing is set.
-ScenarioResult runScenario(Driver& driver, const std::string& text, const std::string& name, bool keepGoing = false);
+ScenarioResult runScenario(Driver& driver, const std::string& text, const std::string& name,
+                           bool keepGoing = false);
 
 // Leading "#! --option value ..." lines of a script: options for the runner.
 std::vector<std::string> scenarioOptions(const std::string& text);
 
 // One JSON line per frame: time, scene and every traced field of the live behaviours.
 class TraceWriter {
-public:
+  public:
     explicit TraceWriter(std::ostream* out) : out_(out) {}
     void write(Engine& engine);
     std::uint64_t hash() const { return hash_; }
     std::size_t lines() const { return lines_; }
 
-private:
+  private:
     std::ostream* out_;
     std::uint64_t hash_ = 1469598103934665603ull;
     std::size_t lines_ = 0;

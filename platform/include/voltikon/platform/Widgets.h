@@ -32,7 +32,7 @@ struct Rect {
 
 // Layout of a widget object inside its parent's rectangle.
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f};
     Vec2 anchorMax{0.5f};
     Vec2 pivot{0.5f};
@@ -44,7 +44,7 @@ public:
 
 // Root of a widget tree, scaled to the screen from a reference resolution.
 class Canvas : public Component {
-public:
+  public:
     Vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f; // 0 width, 1 height, blended logarithmically
     int sortOrder = 0;
@@ -55,13 +55,13 @@ public:
 
 // Multiplies the alpha of every widget below it (clips fade whole panels with it).
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.0f;
 };
 
 // A drawable widget with colour and alpha (clips animate both).
 class Graphic : public Component {
-public:
+  public:
     Vec4 color{1.0f};
     bool raycastTarget = true;
     float alpha() const { return color.w; }
@@ -71,7 +71,7 @@ public:
 // TextAlign comes from Font.h, so widget text and the font renderer share one alignment type.
 
 class Text : public Graphic {
-public:
+  public:
     // Labels let touches through to what lies under them.
     Text() { raycastTarget = false; }
     std::string text; // UTF-8
@@ -82,13 +82,13 @@ public:
 };
 
 class Image : public Graphic {
-public:
+  public:
     PictureRef sprite;
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
 };
 
 class RawImage : public Graphic {
-public:
+  public:
     PictureRef texture;
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
 };
@@ -105,7 +105,7 @@ struct Binding {
 
 // Clicks when a touch that went down on it lifts on it. Shows pressedSprite while held.
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     PictureRef normalSprite;
     PictureRef pressedSprite;
@@ -116,14 +116,14 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class WidgetInput;
     int pressedFinger_ = -1;
 };
 
 // A horizontal slider. Setting the value notifies onValueChanged only when the value actually changes.
 class Slider : public Component {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -137,7 +137,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class WidgetInput;
     float clampValue(float v) const;
     float value_ = 0.0f;
@@ -146,7 +146,7 @@ private:
 
 // Text drawn in the 3D scene, in the object's local XY plane.
 class TextMesh : public Component {
-public:
+  public:
     std::string text;
     float characterSize = 0.1f;
     Vec4 color{1.0f};
@@ -156,12 +156,12 @@ public:
 
 // Hit-testing of touches on buttons and sliders.
 class WidgetInput {
-public:
+  public:
     void process(class Engine& engine, const std::vector<Touch>& touches);
 };
 
-// Screen rectangle of a widget object in pixels; unitScale receives pixels per canvas unit (horizontally) for its
-// children.
+// Screen rectangle of a widget object in pixels; unitScale receives pixels per canvas unit (horizontally) for
+// its children.
 Rect widgetScreenRect(const GameObject& obj, float* unitScale = nullptr);
 // The canvas a widget object belongs to (nullptr when it is not under one).
 const Canvas* canvasOf(const GameObject& obj);
