@@ -373,6 +373,9 @@ static void applyComponentDesc(Component& comp, const nlohmann::json& cd, LoadCo
             continue;
         }
         if (auto* f = info.field(key)) {
+            if (f->state)
+                throw ContentError(ctx.error(info.name + "." + key +
+                                             ": is computed by the behaviour itself; a scene cannot set it"));
             try {
                 f->set(comp, json::toValue(*it, f->kind));
             } catch (const std::invalid_argument& e) {

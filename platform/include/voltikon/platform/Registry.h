@@ -24,6 +24,9 @@ struct FieldInfo {
     std::string name;
     FieldKind kind{};
     bool traced = false;
+    // State is what the behaviour computes itself (start-up overwrites it); a scene may read it through
+    // scripts but may not set it, or what the scene says would be silently lost.
+    bool state = false;
     std::function<Value(const Component&)> get;
     // Throws std::invalid_argument when the value has the wrong type.
     std::function<void(Component&, const Value&)> set;
@@ -139,7 +142,11 @@ template <class M> void fromValue(M& m, const Value& v) {
 }
 } // namespace detail
 
-enum FieldFlags { NotTraced = 0, Traced = 1 };
+// Flags combine: `voltikon::Traced | voltikon::State`.
+enum FieldFlags : unsigned { NotTraced = 0, Traced = 1, State = 2 };
+constexpr FieldFlags operator|(FieldFlags a, FieldFlags b) {
+    return static_cast<FieldFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
 
 template <class T> class ClassBuilder {
   public:
@@ -150,6 +157,7 @@ template <class T> class ClassBuilder {
         f.name = name;
         f.kind = detail::FieldTraits<M>::kind;
         f.traced = flags & Traced;
+        f.state = flags & State;
         f.get = [member](const Component& c) { return detail::toValue(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const Value& v) { detail::fromValue(static_cast<T&>(c).*member, v); };
         info_.fieldIndex[f.name] = info_.fields.size();
@@ -164,6 +172,7 @@ template <class T> class ClassBuilder {
         f.name = name;
         f.kind = kind;
         f.traced = flags & Traced;
+        f.state = flags & State;
         f.get = [get = std::move(get)](const Component& c) { return get(static_cast<const T&>(c)); };
         f.set = [set = std::move(set)](Component& c, const Value& v) { set(static_cast<T&>(c), v); };
         info_.fieldIndex[f.name] = info_.fields.size();
