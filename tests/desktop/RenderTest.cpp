@@ -2,7 +2,7 @@
 // up, widgets react, hidden things vanish, and a steady frame allocates nothing. Pictures of every frame
 // checked here are left in the build folder (desktop-shots/).
 #include "DesktopKit.h"
-#include "sdl/Png.h"
+#include "gl/Png.h"
 #include "voltikon/platform/Scenario.h"
 #include <SDL2/SDL.h>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "sdl/Fingers.h"
+#include "gl/Fingers.h"
 #include <algorithm>
 
 namespace voltikon::desktop {

@@ -1,7 +1,7 @@
-#include "sdl/GlRenderer.h"
-#include "sdl/GlyphAtlas.h"
-#include "sdl/Meshes.h"
-#include "sdl/PictureRaster.h"
+#include "gl/GlRenderer.h"
+#include "gl/GlyphAtlas.h"
+#include "gl/Meshes.h"
+#include "gl/PictureRaster.h"
 #include "voltikon/platform/Engine.h"
 #include <GLES3/gl3.h>
 #include <algorithm>

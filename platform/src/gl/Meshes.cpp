@@ -1,4 +1,4 @@
-#include "sdl/Meshes.h"
+#include "gl/Meshes.h"
 #include <algorithm>
 #include <cmath>
 

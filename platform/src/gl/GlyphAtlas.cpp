@@ -1,4 +1,4 @@
-#include "sdl/GlyphAtlas.h"
+#include "gl/GlyphAtlas.h"
 #include "voltikon/platform/Font.h"
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "sdl/TouchRecorder.h"
+#include "gl/TouchRecorder.h"
 #include <algorithm>
 #include <cstdio>
 

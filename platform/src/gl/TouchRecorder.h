@@ -6,7 +6,7 @@
 // what the script can say for that frame, feeds exactly that to the engine and writes it. What the script
 // cannot say in this frame (a second finger moving, a finger lifting in the frame it moved) waits for the
 // next one. The live game therefore sees what the replay will see.
-#include "sdl/Fingers.h"
+#include "gl/Fingers.h"
 #include <ostream>
 #include <string>
 #include <vector>

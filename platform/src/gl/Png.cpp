@@ -1,4 +1,4 @@
-#include "sdl/Png.h"
+#include "gl/Png.h"
 #include <cstring>
 
 #pragma GCC diagnostic push

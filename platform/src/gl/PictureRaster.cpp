@@ -1,4 +1,4 @@
-#include "sdl/PictureRaster.h"
+#include "gl/PictureRaster.h"
 #include "voltikon/platform/Picture.h"
 #include <algorithm>
 
