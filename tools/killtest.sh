@@ -12,8 +12,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 n="${1:-200}"
-sim="${KILLTEST_SIM:-build/release/app/voltikon-sim}"
-if [ ! -x "$sim" ]; then
+sim="${KILLTEST_SIM:-}"
+for candidate in build/ci-release/app/voltikon-sim build/release/app/voltikon-sim; do
+  if [ -z "$sim" ] && [ -x "$candidate" ]; then sim="$candidate"; fi
+done
+if [ -z "$sim" ]; then
+  sim=build/release/app/voltikon-sim
   bash tools/deps.sh
   cmake --preset release >/dev/null
   cmake --build --preset release --target voltikon-sim
