@@ -35,8 +35,8 @@ void Gallery03Controller::findGadgets() {
     switch1 = findGadget<Switch0301Controller>("Switch0301_1");
     switch2 = findGadget<Switch0302Controller>("Switch0302_1");
     switch3 = findGadget<Switch0303Controller>("Switch0303_1");
-    led1 = findGadget<Led0302Controller>("Led0302_1");
-    led2 = findGadget<Led03022Controller>("Led03022_1");
+    led1 = findGadget<Lamp>("Led0302_1");
+    led2 = findGadget<Lamp>("Led03022_1");
     knobs = {findGadget<Knob0301Controller>("Knob0301_1"), findGadget<Knob0302Controller>("Knob0302_1"),
              findGadget<Knob0303Controller>("Knob0303_1"), findGadget<Knob0304Controller>("Knob0304_1")};
     fader1 = findGadget<EQ0301Controller>("EQ0301_1/Track/Fader");

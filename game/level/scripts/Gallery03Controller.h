@@ -1,22 +1,21 @@
 #pragma once
-#include "game/gadgets/Button0301Controller.h"
-#include "game/gadgets/Button0302Controller.h"
-#include "game/gadgets/Button0303Controller.h"
-#include "game/gadgets/Button0304Controller.h"
-#include "game/gadgets/Button0305Controller.h"
-#include "game/gadgets/EQ0301Controller.h"
-#include "game/gadgets/EQ0302Controller.h"
-#include "game/gadgets/Headphones0301Controller.h"
-#include "game/gadgets/Knob0301Controller.h"
-#include "game/gadgets/Knob0302Controller.h"
-#include "game/gadgets/Knob0303Controller.h"
-#include "game/gadgets/Knob0304Controller.h"
-#include "game/gadgets/Led03022Controller.h"
-#include "game/gadgets/Led0302Controller.h"
-#include "game/gadgets/Switch0301Controller.h"
-#include "game/gadgets/Switch0302Controller.h"
-#include "game/gadgets/Switch0303Controller.h"
-#include "game/gadgets/VUMeter0301Controller.h"
+#include "game/gadgets/buttons/Button0301Controller.h"
+#include "game/gadgets/buttons/Button0302Controller.h"
+#include "game/gadgets/buttons/Button0303Controller.h"
+#include "game/gadgets/buttons/Button0304Controller.h"
+#include "game/gadgets/buttons/Button0305Controller.h"
+#include "game/gadgets/levers/EQ0301Controller.h"
+#include "game/gadgets/levers/EQ0302Controller.h"
+#include "game/gadgets/lamps/Headphones0301Controller.h"
+#include "game/gadgets/knobs/Knob0301Controller.h"
+#include "game/gadgets/knobs/Knob0302Controller.h"
+#include "game/gadgets/knobs/Knob0303Controller.h"
+#include "game/gadgets/knobs/Knob0304Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/Switch0301Controller.h"
+#include "game/gadgets/switches/Switch0302Controller.h"
+#include "game/gadgets/switches/Switch0303Controller.h"
+#include "game/gadgets/meters/VUMeter0301Controller.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -50,8 +49,8 @@ class Gallery03Controller : public LevelScript {
     Switch0301Controller* switch1 = nullptr;
     Switch0302Controller* switch2 = nullptr;
     Switch0303Controller* switch3 = nullptr;
-    Led0302Controller* led1 = nullptr;
-    Led03022Controller* led2 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
     std::array<Knob03Controller*, 4> knobs{};
     EQ0301Controller* fader1 = nullptr;
     EQ0302Controller* fader2 = nullptr;

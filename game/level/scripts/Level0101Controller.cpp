@@ -14,8 +14,8 @@ void Level0101Controller::describe(ClassBuilder<Level0101Controller>& c) {
 }
 
 void Level0101Controller::findGadgets() {
-    button = findGadget<Button01Controller>("Button01_1");
-    led = findGadget<Led01Controller>("Led01_1");
+    button = findGadget<PushButton>("Button01_1");
+    led = findGadget<Lamp>("Led01_1");
 }
 
 bool Level0101Controller::applyRule() {

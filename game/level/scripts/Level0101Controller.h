@@ -1,6 +1,6 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -15,10 +15,10 @@ class Level0101Controller : public LevelScript {
   private:
     void findGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
 
-    Button01Controller* button = nullptr;
-    Led01Controller* led = nullptr;
+    PushButton* button = nullptr;
+    Lamp* led = nullptr;
 };
 
 } // namespace voltikon::game

@@ -18,12 +18,12 @@ void Level0102Controller::describe(ClassBuilder<Level0102Controller>& c) {
 }
 
 void Level0102Controller::findGadgets() {
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
-    switch2 = findGadget<Switch02Controller>("Switch02_2");
+    button1 = findGadget<PushButton>("Button01_1");
+    button2 = findGadget<PushButton>("Button01_2");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    switch1 = findGadget<ToggleSwitch>("Switch02_1");
+    switch2 = findGadget<ToggleSwitch>("Switch02_2");
 }
 
 bool Level0102Controller::applyRule() {

@@ -1,7 +1,7 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Switch02Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -18,12 +18,12 @@ class Level0102Controller : public LevelScript {
     void findGadgets() override;
     bool applyRule() override;
 
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Switch02Controller* switch1 = nullptr;
-    Switch02Controller* switch2 = nullptr;
+    PushButton* button1 = nullptr;
+    PushButton* button2 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    ToggleSwitch* switch1 = nullptr;
+    ToggleSwitch* switch2 = nullptr;
 };
 
 } // namespace voltikon::game

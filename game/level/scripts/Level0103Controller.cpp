@@ -32,20 +32,20 @@ void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
 }
 
 void Level0103Controller::findGadgets() {
-    button = findGadget<Button01Controller>("Button01_1");
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled1 = findGadget<Led04Controller>("Led04_1");
-    sled2 = findGadget<Led04Controller>("Led04_2");
-    sled3 = findGadget<Led04Controller>("Led04_3");
-    sled4 = findGadget<Led04Controller>("Led04_4");
-    sled5 = findGadget<Led04Controller>("Led04_5");
-    sled6 = findGadget<Led04Controller>("Led04_6");
-    sled7 = findGadget<Led04Controller>("Led04_7");
-    sled8 = findGadget<Led03Controller>("Led03_1");
-    sled9 = findGadget<Led03Controller>("Led03_2");
-    sled10 = findGadget<Led03Controller>("Led03_3");
+    button = findGadget<PushButton>("Button01_1");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    sled1 = findGadget<Lamp>("Led04_1");
+    sled2 = findGadget<Lamp>("Led04_2");
+    sled3 = findGadget<Lamp>("Led04_3");
+    sled4 = findGadget<Lamp>("Led04_4");
+    sled5 = findGadget<Lamp>("Led04_5");
+    sled6 = findGadget<Lamp>("Led04_6");
+    sled7 = findGadget<Lamp>("Led04_7");
+    sled8 = findGadget<Lamp>("Led03_1");
+    sled9 = findGadget<Lamp>("Led03_2");
+    sled10 = findGadget<Lamp>("Led03_3");
     row = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
 
@@ -68,7 +68,7 @@ bool Level0103Controller::applyRule() {
 
 void Level0103Controller::runningLightStep() {
     bool anyOn = false;
-    for (LedController* lamp : row)
+    for (Lamp* lamp : row)
         anyOn = anyOn || lamp->phase;
     if (!anyOn) {
         sled1->phase = true;

@@ -1,8 +1,6 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -26,21 +24,21 @@ class Level0103Controller : public LevelScript {
     void runningLightStep();
     void hit();
 
-    Button01Controller* button = nullptr;
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led04Controller* sled1 = nullptr;
-    Led04Controller* sled2 = nullptr;
-    Led04Controller* sled3 = nullptr;
-    Led04Controller* sled4 = nullptr;
-    Led04Controller* sled5 = nullptr;
-    Led04Controller* sled6 = nullptr;
-    Led04Controller* sled7 = nullptr;
-    Led03Controller* sled8 = nullptr;
-    Led03Controller* sled9 = nullptr;
-    Led03Controller* sled10 = nullptr;
-    std::array<LedController*, 10> row{}; // sled1 to sled10, in running order
+    PushButton* button = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
+    Lamp* sled1 = nullptr;
+    Lamp* sled2 = nullptr;
+    Lamp* sled3 = nullptr;
+    Lamp* sled4 = nullptr;
+    Lamp* sled5 = nullptr;
+    Lamp* sled6 = nullptr;
+    Lamp* sled7 = nullptr;
+    Lamp* sled8 = nullptr;
+    Lamp* sled9 = nullptr;
+    Lamp* sled10 = nullptr;
+    std::array<Lamp*, 10> row{}; // sled1 to sled10, in running order
 
     float waitTimeStart = 0.0f;
     float waitTime = 0.12f;

@@ -26,15 +26,15 @@ void Level0104Controller::describe(ClassBuilder<Level0104Controller>& c) {
 void Level0104Controller::findGadgets() {
     knob = findGadget<Knob01Controller>("Knob01_1");
     lever = findGadget<Lever01Controller>("Lever01_1/Lever01/Handle");
-    led1 = findGadget<Led02Controller>("Led02_1");
-    led2 = findGadget<Led01Controller>("Led01_1");
-    led3 = findGadget<Led02Controller>("Led02_2");
-    led4 = findGadget<Led02Controller>("Led02_3");
-    led5 = findGadget<Led01Controller>("Led01_2");
-    led6 = findGadget<Led02Controller>("Led02_4");
-    led7 = findGadget<Led02Controller>("Led02_5");
-    led8 = findGadget<Led01Controller>("Led01_3");
-    led9 = findGadget<Led02Controller>("Led02_6");
+    led1 = findGadget<Lamp>("Led02_1");
+    led2 = findGadget<Lamp>("Led01_1");
+    led3 = findGadget<Lamp>("Led02_2");
+    led4 = findGadget<Lamp>("Led02_3");
+    led5 = findGadget<Lamp>("Led01_2");
+    led6 = findGadget<Lamp>("Led02_4");
+    led7 = findGadget<Lamp>("Led02_5");
+    led8 = findGadget<Lamp>("Led01_3");
+    led9 = findGadget<Lamp>("Led02_6");
 }
 
 void Level0104Controller::setUpGadgets() {
@@ -46,9 +46,9 @@ void Level0104Controller::setUpGadgets() {
 
 bool Level0104Controller::applyRule() {
     struct Row {
-        LedController* low;
-        LedController* window;
-        LedController* high;
+        Lamp* low;
+        Lamp* window;
+        Lamp* high;
         float from;
         float to;
     };

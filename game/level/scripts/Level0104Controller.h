@@ -1,8 +1,7 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led02Controller.h"
-#include "game/gadgets/Lever01Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/levers/Lever01Controller.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -22,15 +21,15 @@ class Level0104Controller : public LevelScript {
 
     Knob01Controller* knob = nullptr;
     Lever01Controller* lever = nullptr;
-    Led02Controller* led1 = nullptr; // row 0: too low
-    Led01Controller* led2 = nullptr; // row 0: in the window
-    Led02Controller* led3 = nullptr; // row 0: too high
-    Led02Controller* led4 = nullptr; // row 1
-    Led01Controller* led5 = nullptr;
-    Led02Controller* led6 = nullptr;
-    Led02Controller* led7 = nullptr; // row 2
-    Led01Controller* led8 = nullptr;
-    Led02Controller* led9 = nullptr;
+    Lamp* led1 = nullptr; // row 0: too low
+    Lamp* led2 = nullptr; // row 0: in the window
+    Lamp* led3 = nullptr; // row 0: too high
+    Lamp* led4 = nullptr; // row 1
+    Lamp* led5 = nullptr;
+    Lamp* led6 = nullptr;
+    Lamp* led7 = nullptr; // row 2
+    Lamp* led8 = nullptr;
+    Lamp* led9 = nullptr;
 
     // Seconds the three window lamps must be lit together; never reset, so stretches add up.
     float endwait = 0.5f;

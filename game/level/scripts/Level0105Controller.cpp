@@ -21,12 +21,12 @@ void Level0105Controller::describe(ClassBuilder<Level0105Controller>& c) {
 }
 
 void Level0105Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
+    led = findGadget<Lamp>("Led01_1");
     knob1 = findGadget<Knob01Controller>("Knob01_1");
     knob2 = findGadget<Knob01Controller>("Knob01_2");
     knob3 = findGadget<Knob01Controller>("Knob01_3");
     meter = findGadget<Meter01Controller>("Meter01_1");
-    sw = findGadget<Switch01Controller>("mySwitch");
+    sw = findGadget<ToggleSwitch>("mySwitch");
 }
 
 void Level0105Controller::setUpGadgets() {

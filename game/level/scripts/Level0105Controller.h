@@ -1,8 +1,8 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -20,14 +20,14 @@ class Level0105Controller : public LevelScript {
     void setUpGadgets() override;
     void beforeFrame() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
 
-    Led01Controller* led = nullptr;
+    Lamp* led = nullptr;
     Knob01Controller* knob1 = nullptr;
     Knob01Controller* knob2 = nullptr;
     Knob01Controller* knob3 = nullptr;
     Meter01Controller* meter = nullptr;
-    Switch01Controller* sw = nullptr;
+    ToggleSwitch* sw = nullptr;
 
     // How far the knobs are from their solution, plus 0.1; recomputed every frame while the switch is on.
     float multiplier = 0.0f;

@@ -19,13 +19,13 @@ void Level0106Controller::describe(ClassBuilder<Level0106Controller>& c) {
 }
 
 void Level0106Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    sled = findGadget<Led03Controller>("Led03_1");
+    led = findGadget<Lamp>("Led01_1");
+    sled = findGadget<Lamp>("Led03_1");
     meter = findGadget<Meter01Controller>("Meter01_1");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
-    switch2 = findGadget<Switch02Controller>("Switch02_2");
+    button1 = findGadget<PushButton>("Button01_1");
+    button2 = findGadget<PushButton>("Button01_2");
+    switch1 = findGadget<ToggleSwitch>("Switch02_1");
+    switch2 = findGadget<ToggleSwitch>("Switch02_2");
 }
 
 void Level0106Controller::setUpGadgets() {

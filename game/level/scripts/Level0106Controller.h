@@ -1,9 +1,8 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch02Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -20,15 +19,15 @@ class Level0106Controller : public LevelScript {
     void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
 
-    Led01Controller* led = nullptr;
-    Led03Controller* sled = nullptr;
+    Lamp* led = nullptr;
+    Lamp* sled = nullptr;
     Meter01Controller* meter = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Switch02Controller* switch1 = nullptr;
-    Switch02Controller* switch2 = nullptr;
+    PushButton* button1 = nullptr;
+    PushButton* button2 = nullptr;
+    ToggleSwitch* switch1 = nullptr;
+    ToggleSwitch* switch2 = nullptr;
 };
 
 } // namespace voltikon::game

@@ -34,13 +34,13 @@ void Level0107Controller::describe(ClassBuilder<Level0107Controller>& c) {
 }
 
 void Level0107Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    sled1 = findGadget<Led03Controller>("Led03_1");
-    sled2 = findGadget<Led03Controller>("Led03_2");
+    led = findGadget<Lamp>("Led01_1");
+    sled1 = findGadget<Lamp>("Led03_1");
+    sled2 = findGadget<Lamp>("Led03_2");
     meter1 = findGadget<Meter01Controller>("Meter01_1");
     meter2 = findGadget<Meter01Controller>("Meter01_2");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
+    button1 = findGadget<PushButton>("Button01_1");
+    button2 = findGadget<PushButton>("Button01_2");
     knob1 = findGadget<Knob01Controller>("Knob01_1");
     knob2 = findGadget<Knob01Controller>("Knob01_2");
 }

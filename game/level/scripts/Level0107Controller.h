@@ -1,9 +1,8 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Meter01Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -21,9 +20,9 @@ class Level0107Controller : public LevelScript {
     // One meter with its controls and swing state.
     struct Swing {
         Meter01Controller* meter;
-        Button01Controller* button;
+        PushButton* button;
         Knob01Controller* knob;
-        Led03Controller* lamp;
+        Lamp* lamp;
         bool& stop;
         int& myPhase;
         float& slowTime;
@@ -34,19 +33,19 @@ class Level0107Controller : public LevelScript {
     void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
     void swing(const Swing& s);
     void stopOrRelease(const Swing& s);
     Swing meter1Swing();
     Swing meter2Swing();
 
-    Led01Controller* led = nullptr;
-    Led03Controller* sled1 = nullptr;
-    Led03Controller* sled2 = nullptr;
+    Lamp* led = nullptr;
+    Lamp* sled1 = nullptr;
+    Lamp* sled2 = nullptr;
     Meter01Controller* meter1 = nullptr;
     Meter01Controller* meter2 = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
+    PushButton* button1 = nullptr;
+    PushButton* button2 = nullptr;
     Knob01Controller* knob1 = nullptr;
     Knob01Controller* knob2 = nullptr;
 

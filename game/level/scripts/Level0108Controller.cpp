@@ -34,10 +34,10 @@ void Level0108Controller::describe(ClassBuilder<Level0108Controller>& c) {
 }
 
 void Level0108Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
+    led = findGadget<Lamp>("Led01_1");
     meter = findGadget<Meter01Controller>("Meter01_1");
     for (std::size_t i = 0; i < kSwitches; ++i)
-        switches[i] = findGadget<Switch01Controller>("Switch01_" + std::to_string(i + 1));
+        switches[i] = findGadget<ToggleSwitch>("Switch01_" + std::to_string(i + 1));
 }
 
 void Level0108Controller::setUpGadgets() {
@@ -45,13 +45,13 @@ void Level0108Controller::setUpGadgets() {
 }
 
 bool Level0108Controller::allOn() const {
-    for (const Switch01Controller* s : switches)
+    for (const ToggleSwitch* s : switches)
         if (!s->phase) return false;
     return true;
 }
 
 bool Level0108Controller::anyOn() const {
-    for (const Switch01Controller* s : switches)
+    for (const ToggleSwitch* s : switches)
         if (s->phase) return true;
     return false;
 }
@@ -64,7 +64,7 @@ bool Level0108Controller::applyRule() {
             led->phase = true;
         } else if (meter->phase <= -1.0f) {
             playJingle(kJingle);
-            for (Switch01Controller* s : switches)
+            for (ToggleSwitch* s : switches)
                 s->phase = false;
             meter->phase = 1.0f;
             started = false;

@@ -1,7 +1,7 @@
 #pragma once
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -25,9 +25,9 @@ class Level0108Controller : public LevelScript {
     bool allOn() const;
     bool anyOn() const;
 
-    Led01Controller* led = nullptr;
+    Lamp* led = nullptr;
     Meter01Controller* meter = nullptr;
-    std::array<Switch01Controller*, kSwitches> switches{}; // switch1 to switch20, in number order
+    std::array<ToggleSwitch*, kSwitches> switches{}; // switch1 to switch20, in number order
 
     bool started = false; // the drain is running
 };

@@ -39,23 +39,23 @@ void Level0109Controller::describe(ClassBuilder<Level0109Controller>& c) {
 }
 
 void Level0109Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    sled8 = findGadget<Led03Controller>("Led03_1");
-    sled9 = findGadget<Led03Controller>("Led03_2");
-    sled10 = findGadget<Led03Controller>("Led03_3");
-    led03onoff = findGadget<Led03Controller>("Led03onoff");
-    sled1 = findGadget<Led04Controller>("Led04_1");
-    sled2 = findGadget<Led04Controller>("Led04_2");
-    sled3 = findGadget<Led04Controller>("Led04_3");
-    sled4 = findGadget<Led04Controller>("Led04_4");
-    sled5 = findGadget<Led04Controller>("Led04_5");
-    sled6 = findGadget<Led04Controller>("Led04_6");
-    sled7 = findGadget<Led04Controller>("Led04_7");
+    led = findGadget<Lamp>("Led01_1");
+    sled8 = findGadget<Lamp>("Led03_1");
+    sled9 = findGadget<Lamp>("Led03_2");
+    sled10 = findGadget<Lamp>("Led03_3");
+    led03onoff = findGadget<Lamp>("Led03onoff");
+    sled1 = findGadget<Lamp>("Led04_1");
+    sled2 = findGadget<Lamp>("Led04_2");
+    sled3 = findGadget<Lamp>("Led04_3");
+    sled4 = findGadget<Lamp>("Led04_4");
+    sled5 = findGadget<Lamp>("Led04_5");
+    sled6 = findGadget<Lamp>("Led04_6");
+    sled7 = findGadget<Lamp>("Led04_7");
     lever = findGadget<Lever01Controller>("Lever01_1/Lever01/Handle");
     knob = findGadget<Knob01Controller>("Knob01_1");
-    switch1 = findGadget<Switch01Controller>("Switch01_1");
-    switch2 = findGadget<Switch01Controller>("Switch01_2");
-    switch3 = findGadget<Switch01Controller>("Switch01_3");
+    switch1 = findGadget<ToggleSwitch>("Switch01_1");
+    switch2 = findGadget<ToggleSwitch>("Switch01_2");
+    switch3 = findGadget<ToggleSwitch>("Switch01_3");
     meter = findGadget<Meter01Controller>("Meter01_1");
     bar = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
@@ -75,7 +75,7 @@ void Level0109Controller::resetPower() {
 void Level0109Controller::powerSequence() {
     // Each step names what must hold so far and the switch that comes next; anything else starts over.
     bool holds = false;
-    Switch01Controller* watched = nullptr;
+    ToggleSwitch* watched = nullptr;
     switch (onoffphase) {
     case 0:
         holds = !switch1->phase && !switch2->phase;
@@ -104,7 +104,7 @@ void Level0109Controller::powerSequence() {
 }
 
 void Level0109Controller::barOff() {
-    for (LedController* lamp : bar)
+    for (Lamp* lamp : bar)
         lamp->phase = false;
 }
 

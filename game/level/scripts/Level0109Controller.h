@@ -1,11 +1,9 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
-#include "game/gadgets/Lever01Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/levers/Lever01Controller.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -25,30 +23,30 @@ class Level0109Controller : public LevelScript {
     void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
     void powerSequence();
     void resetPower();
     void barOff();
 
-    Led01Controller* led = nullptr;
-    Led03Controller* sled8 = nullptr;
-    Led03Controller* sled9 = nullptr;
-    Led03Controller* sled10 = nullptr;
-    Led03Controller* led03onoff = nullptr; // power lamp
-    Led04Controller* sled1 = nullptr;
-    Led04Controller* sled2 = nullptr;
-    Led04Controller* sled3 = nullptr;
-    Led04Controller* sled4 = nullptr;
-    Led04Controller* sled5 = nullptr;
-    Led04Controller* sled6 = nullptr;
-    Led04Controller* sled7 = nullptr;
+    Lamp* led = nullptr;
+    Lamp* sled8 = nullptr;
+    Lamp* sled9 = nullptr;
+    Lamp* sled10 = nullptr;
+    Lamp* led03onoff = nullptr; // power lamp
+    Lamp* sled1 = nullptr;
+    Lamp* sled2 = nullptr;
+    Lamp* sled3 = nullptr;
+    Lamp* sled4 = nullptr;
+    Lamp* sled5 = nullptr;
+    Lamp* sled6 = nullptr;
+    Lamp* sled7 = nullptr;
     Lever01Controller* lever = nullptr;
     Knob01Controller* knob = nullptr;
-    Switch01Controller* switch1 = nullptr;
-    Switch01Controller* switch2 = nullptr;
-    Switch01Controller* switch3 = nullptr;
+    ToggleSwitch* switch1 = nullptr;
+    ToggleSwitch* switch2 = nullptr;
+    ToggleSwitch* switch3 = nullptr;
     Meter01Controller* meter = nullptr;
-    std::array<LedController*, 10> bar{}; // sled1 to sled10
+    std::array<Lamp*, 10> bar{}; // sled1 to sled10
 
     int knobPhase = 0;  // the knob position the level has accepted
     int onoffphase = 0; // progress of the power-on sequence; 3 = powered

@@ -52,7 +52,7 @@ void Level0110Controller::describe(ClassBuilder<Level0110Controller>& c) {
         "slede", FieldKind::StringArray,
         [](const L& l) {
             std::vector<std::string> paths;
-            for (const Led03Controller* lamp : l.slede)
+            for (const Lamp* lamp : l.slede)
                 paths.push_back(lamp ? lamp->gameObject().path() : std::string());
             return Value(std::move(paths));
         },
@@ -63,42 +63,42 @@ void Level0110Controller::describe(ClassBuilder<Level0110Controller>& c) {
 }
 
 void Level0110Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    button3 = findGadget<Button01Controller>("Button01_3");
-    sled11 = findGadget<Led04Controller>("Led04_11");
-    sled12 = findGadget<Led04Controller>("Led04_12");
-    sled13 = findGadget<Led04Controller>("Led04_13");
-    sled14 = findGadget<Led04Controller>("Led04_14");
-    sled15 = findGadget<Led04Controller>("Led04_15");
-    sled16 = findGadget<Led04Controller>("Led04_16");
-    sled17 = findGadget<Led04Controller>("Led04_17");
-    sled18 = findGadget<Led04Controller>("Led04_18");
-    sled19 = findGadget<Led03Controller>("Led03_19");
-    sled110 = findGadget<Led03Controller>("Led03_110");
-    sled21 = findGadget<Led04Controller>("Led04_21");
-    sled22 = findGadget<Led04Controller>("Led04_22");
-    sled23 = findGadget<Led04Controller>("Led04_23");
-    sled24 = findGadget<Led04Controller>("Led04_24");
-    sled25 = findGadget<Led04Controller>("Led04_25");
-    sled26 = findGadget<Led04Controller>("Led04_26");
-    sled27 = findGadget<Led04Controller>("Led04_27");
-    sled28 = findGadget<Led04Controller>("Led04_28");
-    sled29 = findGadget<Led03Controller>("Led03_29");
-    sled210 = findGadget<Led03Controller>("Led03_210");
-    sled31 = findGadget<Led04Controller>("Led04_31");
-    sled32 = findGadget<Led04Controller>("Led04_32");
-    sled33 = findGadget<Led04Controller>("Led04_33");
-    sled34 = findGadget<Led04Controller>("Led04_34");
-    sled35 = findGadget<Led04Controller>("Led04_35");
-    sled36 = findGadget<Led04Controller>("Led04_36");
-    sled37 = findGadget<Led04Controller>("Led04_37");
-    sled38 = findGadget<Led04Controller>("Led04_38");
-    sled39 = findGadget<Led03Controller>("Led03_39");
-    sled310 = findGadget<Led03Controller>("Led03_310");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    button1 = findGadget<PushButton>("Button01_1");
+    button2 = findGadget<PushButton>("Button01_2");
+    button3 = findGadget<PushButton>("Button01_3");
+    sled11 = findGadget<Lamp>("Led04_11");
+    sled12 = findGadget<Lamp>("Led04_12");
+    sled13 = findGadget<Lamp>("Led04_13");
+    sled14 = findGadget<Lamp>("Led04_14");
+    sled15 = findGadget<Lamp>("Led04_15");
+    sled16 = findGadget<Lamp>("Led04_16");
+    sled17 = findGadget<Lamp>("Led04_17");
+    sled18 = findGadget<Lamp>("Led04_18");
+    sled19 = findGadget<Lamp>("Led03_19");
+    sled110 = findGadget<Lamp>("Led03_110");
+    sled21 = findGadget<Lamp>("Led04_21");
+    sled22 = findGadget<Lamp>("Led04_22");
+    sled23 = findGadget<Lamp>("Led04_23");
+    sled24 = findGadget<Lamp>("Led04_24");
+    sled25 = findGadget<Lamp>("Led04_25");
+    sled26 = findGadget<Lamp>("Led04_26");
+    sled27 = findGadget<Lamp>("Led04_27");
+    sled28 = findGadget<Lamp>("Led04_28");
+    sled29 = findGadget<Lamp>("Led03_29");
+    sled210 = findGadget<Lamp>("Led03_210");
+    sled31 = findGadget<Lamp>("Led04_31");
+    sled32 = findGadget<Lamp>("Led04_32");
+    sled33 = findGadget<Lamp>("Led04_33");
+    sled34 = findGadget<Lamp>("Led04_34");
+    sled35 = findGadget<Lamp>("Led04_35");
+    sled36 = findGadget<Lamp>("Led04_36");
+    sled37 = findGadget<Lamp>("Led04_37");
+    sled38 = findGadget<Lamp>("Led04_38");
+    sled39 = findGadget<Lamp>("Led03_39");
+    sled310 = findGadget<Lamp>("Led03_310");
     rows[0] = {sled11, sled12, sled13, sled14, sled15, sled16, sled17, sled18, sled19, sled110};
     rows[1] = {sled21, sled22, sled23, sled24, sled25, sled26, sled27, sled28, sled29, sled210};
     rows[2] = {sled31, sled32, sled33, sled34, sled35, sled36, sled37, sled38, sled39, sled310};
@@ -106,7 +106,7 @@ void Level0110Controller::findGadgets() {
     std::size_t i = 0;
     for (int group = 1; group <= 3; ++group)
         for (int n = 1; n <= 5; ++n)
-            slede[i++] = findGadget<Led03Controller>("Led03_c" + std::to_string(group) + std::to_string(n));
+            slede[i++] = findGadget<Lamp>("Led03_c" + std::to_string(group) + std::to_string(n));
 }
 
 bool Level0110Controller::applyRule() {
@@ -153,10 +153,10 @@ void Level0110Controller::lightStep() {
     rows[2][0]->phase = r >= 2.0f && r < 3.0f;
 }
 
-void Level0110Controller::catchIn(Button01Controller* button, const Row& row) {
+void Level0110Controller::catchIn(PushButton* button, const Row& row) {
     // A press that catches nothing stays pending until its clip ends, ready for a light that arrives.
     if (!button->phase) return;
-    LedController* caught = row[9]->phase ? row[9] : row[8]->phase ? row[8] : nullptr;
+    Lamp* caught = row[9]->phase ? row[9] : row[8]->phase ? row[8] : nullptr;
     if (!caught) return;
     button->phase = false;
     caught->phase = false;

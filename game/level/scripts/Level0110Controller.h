@@ -1,8 +1,6 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -19,52 +17,52 @@ class Level0110Controller : public LevelScript {
     static void describe(ClassBuilder<Level0110Controller>& c);
 
   private:
-    using Row = std::array<LedController*, 10>; // positions 1 to 10
+    using Row = std::array<Lamp*, 10>; // positions 1 to 10
 
     void findGadgets() override;
     bool applyRule() override;
     void lightStep();
-    void catchIn(Button01Controller* button, const Row& row);
+    void catchIn(PushButton* button, const Row& row);
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Button01Controller* button3 = nullptr;
-    Led04Controller* sled11 = nullptr;
-    Led04Controller* sled12 = nullptr;
-    Led04Controller* sled13 = nullptr;
-    Led04Controller* sled14 = nullptr;
-    Led04Controller* sled15 = nullptr;
-    Led04Controller* sled16 = nullptr;
-    Led04Controller* sled17 = nullptr;
-    Led04Controller* sled18 = nullptr;
-    Led03Controller* sled19 = nullptr;
-    Led03Controller* sled110 = nullptr;
-    Led04Controller* sled21 = nullptr;
-    Led04Controller* sled22 = nullptr;
-    Led04Controller* sled23 = nullptr;
-    Led04Controller* sled24 = nullptr;
-    Led04Controller* sled25 = nullptr;
-    Led04Controller* sled26 = nullptr;
-    Led04Controller* sled27 = nullptr;
-    Led04Controller* sled28 = nullptr;
-    Led03Controller* sled29 = nullptr;
-    Led03Controller* sled210 = nullptr;
-    Led04Controller* sled31 = nullptr;
-    Led04Controller* sled32 = nullptr;
-    Led04Controller* sled33 = nullptr;
-    Led04Controller* sled34 = nullptr;
-    Led04Controller* sled35 = nullptr;
-    Led04Controller* sled36 = nullptr;
-    Led04Controller* sled37 = nullptr;
-    Led04Controller* sled38 = nullptr;
-    Led03Controller* sled39 = nullptr;
-    Led03Controller* sled310 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
+    PushButton* button1 = nullptr;
+    PushButton* button2 = nullptr;
+    PushButton* button3 = nullptr;
+    Lamp* sled11 = nullptr;
+    Lamp* sled12 = nullptr;
+    Lamp* sled13 = nullptr;
+    Lamp* sled14 = nullptr;
+    Lamp* sled15 = nullptr;
+    Lamp* sled16 = nullptr;
+    Lamp* sled17 = nullptr;
+    Lamp* sled18 = nullptr;
+    Lamp* sled19 = nullptr;
+    Lamp* sled110 = nullptr;
+    Lamp* sled21 = nullptr;
+    Lamp* sled22 = nullptr;
+    Lamp* sled23 = nullptr;
+    Lamp* sled24 = nullptr;
+    Lamp* sled25 = nullptr;
+    Lamp* sled26 = nullptr;
+    Lamp* sled27 = nullptr;
+    Lamp* sled28 = nullptr;
+    Lamp* sled29 = nullptr;
+    Lamp* sled210 = nullptr;
+    Lamp* sled31 = nullptr;
+    Lamp* sled32 = nullptr;
+    Lamp* sled33 = nullptr;
+    Lamp* sled34 = nullptr;
+    Lamp* sled35 = nullptr;
+    Lamp* sled36 = nullptr;
+    Lamp* sled37 = nullptr;
+    Lamp* sled38 = nullptr;
+    Lamp* sled39 = nullptr;
+    Lamp* sled310 = nullptr;
     std::array<Row, 3> rows{};
 
-    std::array<Led03Controller*, 15> slede{}; // score display, points 1 to 15
+    std::array<Lamp*, 15> slede{}; // score display, points 1 to 15
     int score = 0;
     float speed = 0.0f;     // sixtieths of a second between light steps, set every frame from the score
     float waitStart = 0.0f; // time of the last light step

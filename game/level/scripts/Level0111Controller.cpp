@@ -34,21 +34,21 @@ void Level0111Controller::describe(ClassBuilder<Level0111Controller>& c) {
 }
 
 void Level0111Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled1 = findGadget<Led03Controller>("Led03_1");
-    sled3 = findGadget<Led03Controller>("Led03_2");
-    sled5 = findGadget<Led03Controller>("Led03_3");
-    sled2 = findGadget<Led04Controller>("Led04_1");
-    sled4 = findGadget<Led04Controller>("Led04_2");
-    sled6 = findGadget<Led04Controller>("Led04_3");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    button3 = findGadget<Button01Controller>("Button01_3");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
-    switch2 = findGadget<Switch02Controller>("Switch02_2");
-    switch3 = findGadget<Switch02Controller>("Switch02_3");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    sled1 = findGadget<Lamp>("Led03_1");
+    sled3 = findGadget<Lamp>("Led03_2");
+    sled5 = findGadget<Lamp>("Led03_3");
+    sled2 = findGadget<Lamp>("Led04_1");
+    sled4 = findGadget<Lamp>("Led04_2");
+    sled6 = findGadget<Lamp>("Led04_3");
+    button1 = findGadget<PushButton>("Button01_1");
+    button2 = findGadget<PushButton>("Button01_2");
+    button3 = findGadget<PushButton>("Button01_3");
+    switch1 = findGadget<ToggleSwitch>("Switch02_1");
+    switch2 = findGadget<ToggleSwitch>("Switch02_2");
+    switch3 = findGadget<ToggleSwitch>("Switch02_3");
 }
 
 void Level0111Controller::setUpGadgets() {

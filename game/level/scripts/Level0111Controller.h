@@ -1,9 +1,7 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
-#include "game/gadgets/Switch02Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -20,12 +18,12 @@ class Level0111Controller : public LevelScript {
   private:
     // One pair's gadgets and its timer.
     struct Pair {
-        Button01Controller* button;
+        PushButton* button;
         float& timer;
-        Led03Controller* open;
-        Led04Controller* closed;
-        Switch02Controller* sw;
-        Led01Controller* done;
+        Lamp* open;
+        Lamp* closed;
+        ToggleSwitch* sw;
+        Lamp* done;
     };
 
     void findGadgets() override;
@@ -33,21 +31,21 @@ class Level0111Controller : public LevelScript {
     bool applyRule() override;
     Pair pair(int i);
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led03Controller* sled1 = nullptr; // pair 1 window open
-    Led03Controller* sled3 = nullptr;
-    Led03Controller* sled5 = nullptr;
-    Led04Controller* sled2 = nullptr; // pair 1 window closed
-    Led04Controller* sled4 = nullptr;
-    Led04Controller* sled6 = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Button01Controller* button3 = nullptr;
-    Switch02Controller* switch1 = nullptr;
-    Switch02Controller* switch2 = nullptr;
-    Switch02Controller* switch3 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
+    Lamp* sled1 = nullptr; // pair 1 window open
+    Lamp* sled3 = nullptr;
+    Lamp* sled5 = nullptr;
+    Lamp* sled2 = nullptr; // pair 1 window closed
+    Lamp* sled4 = nullptr;
+    Lamp* sled6 = nullptr;
+    PushButton* button1 = nullptr;
+    PushButton* button2 = nullptr;
+    PushButton* button3 = nullptr;
+    ToggleSwitch* switch1 = nullptr;
+    ToggleSwitch* switch2 = nullptr;
+    ToggleSwitch* switch3 = nullptr;
 
     // Time of the last press of each pair's button; -1 while the pair is idle.
     float timer1 = -1.0f;

@@ -40,15 +40,15 @@ void Level0112Controller::describe(ClassBuilder<Level0112Controller>& c) {
 }
 
 void Level0112Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled1 = findGadget<Led03Controller>("Led03_1");
-    sled2 = findGadget<Led03Controller>("Led03_2");
-    sled3 = findGadget<Led03Controller>("Led03_3");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    button3 = findGadget<Button01Controller>("Button01_3");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    sled1 = findGadget<Lamp>("Led03_1");
+    sled2 = findGadget<Lamp>("Led03_2");
+    sled3 = findGadget<Lamp>("Led03_3");
+    button1 = findGadget<PushButton>("Button01_1");
+    button2 = findGadget<PushButton>("Button01_2");
+    button3 = findGadget<PushButton>("Button01_3");
     knob = findGadget<Knob01Controller>("Knob01_1");
     lamps = {sled1, sled2, sled3};
     buttons = {button1, button2, button3};
@@ -67,12 +67,12 @@ bool* Level0112Controller::doneFlag(int position) {
     }
 }
 
-Led01Controller* Level0112Controller::doneLamp(int position) const {
+Lamp* Level0112Controller::doneLamp(int position) const {
     return position == 0 ? led1 : position == 1 ? led2 : led3;
 }
 
 void Level0112Controller::lampsOff() {
-    for (Led03Controller* lamp : lamps)
+    for (Lamp* lamp : lamps)
         lamp->phase = false;
 }
 
@@ -140,7 +140,7 @@ void Level0112Controller::answer(int pressed) {
         }
     }
     lampsOff();
-    for (Button01Controller* b : buttons)
+    for (PushButton* b : buttons)
         b->phase = false;
     seconds = 0;
 }

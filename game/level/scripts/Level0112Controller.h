@@ -1,8 +1,7 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -25,21 +24,21 @@ class Level0112Controller : public LevelScript {
     void display(const std::vector<int>& sequence);
     void answer(int pressed);
     bool* doneFlag(int position);
-    Led01Controller* doneLamp(int position) const;
+    Lamp* doneLamp(int position) const;
     void lampsOff();
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led03Controller* sled1 = nullptr;
-    Led03Controller* sled2 = nullptr;
-    Led03Controller* sled3 = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Button01Controller* button3 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
+    Lamp* sled1 = nullptr;
+    Lamp* sled2 = nullptr;
+    Lamp* sled3 = nullptr;
+    PushButton* button1 = nullptr;
+    PushButton* button2 = nullptr;
+    PushButton* button3 = nullptr;
     Knob01Controller* knob = nullptr;
-    std::array<Led03Controller*, 3> lamps{};      // sequence lamps 1 to 3
-    std::array<Button01Controller*, 3> buttons{}; // answer buttons 1 to 3
+    std::array<Lamp*, 3> lamps{};         // sequence lamps 1 to 3
+    std::array<PushButton*, 3> buttons{}; // answer buttons 1 to 3
 
     int levelPhase = 0; // correct presses of the current sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

@@ -53,15 +53,15 @@ void Level0113Controller::describe(ClassBuilder<Level0113Controller>& c) {
 }
 
 void Level0113Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    led4 = findGadget<Led01Controller>("Led01_4");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    led4 = findGadget<Lamp>("Led01_4");
     stageLamps = {led1, led2, led3, led4};
     for (std::size_t i = 0; i < 9; ++i) {
         const std::string k = std::to_string(i + 1);
-        sled[i] = findGadget<Led03Controller>("Led03_" + k);
-        button[i] = findGadget<Button01Controller>("Button01_" + k);
+        sled[i] = findGadget<Lamp>("Led03_" + k);
+        button[i] = findGadget<PushButton>("Button01_" + k);
     }
 }
 
@@ -121,9 +121,9 @@ void Level0113Controller::answer(int pressed) {
     } else {
         levelPhase = pressed == 1 ? 1 : 0;
     }
-    for (Led03Controller* lamp : sled)
+    for (Lamp* lamp : sled)
         lamp->phase = false;
-    for (Button01Controller* b : button)
+    for (PushButton* b : button)
         b->phase = false;
     seconds = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -23,13 +22,13 @@ class Level0113Controller : public LevelScript {
     void display();
     void answer(int pressed);
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led01Controller* led4 = nullptr;
-    std::array<Led03Controller*, 9> sled{};      // sled1 to sled9, lamp k at index k - 1
-    std::array<Button01Controller*, 9> button{}; // button1 to button9
-    std::array<Led01Controller*, 4> stageLamps{};
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
+    Lamp* led4 = nullptr;
+    std::array<Lamp*, 9> sled{};         // sled1 to sled9, lamp k at index k - 1
+    std::array<PushButton*, 9> button{}; // button1 to button9
+    std::array<Lamp*, 4> stageLamps{};
 
     int levelPhase = 0; // correct presses of the current stage's sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

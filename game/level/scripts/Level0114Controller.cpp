@@ -26,15 +26,15 @@ void Level0114Controller::describe(ClassBuilder<Level0114Controller>& c) {
 }
 
 void Level0114Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled = findGadget<Led03Controller>("Led03_1");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    sled = findGadget<Lamp>("Led03_1");
+    switch1 = findGadget<ToggleSwitch>("Switch02_1");
     knob = findGadget<Knob01Controller>("Knob01_1");
 }
 
-Led01Controller* Level0114Controller::positionLamp() const {
+Lamp* Level0114Controller::positionLamp() const {
     switch (knob->phase) {
     case 0:
         return led1;
@@ -50,7 +50,7 @@ bool Level0114Controller::applyRule() {
         loading = kLoadToggles;
         prevKnobPhase = knob->phase;
     }
-    Led01Controller* lamp = positionLamp();
+    Lamp* lamp = positionLamp();
     if (switch1->phase) {
         if (loading == 0) {
             lamp->phase = true;

@@ -1,8 +1,7 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Switch02Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -19,13 +18,13 @@ class Level0114Controller : public LevelScript {
   private:
     void findGadgets() override;
     bool applyRule() override;
-    Led01Controller* positionLamp() const;
+    Lamp* positionLamp() const;
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led03Controller* sled = nullptr; // the loading lamp
-    Switch02Controller* switch1 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
+    Lamp* sled = nullptr; // the loading lamp
+    ToggleSwitch* switch1 = nullptr;
     Knob01Controller* knob = nullptr;
 
     int loading = 0;        // lamp toggles still to come; 0 = ready

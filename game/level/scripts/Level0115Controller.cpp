@@ -28,20 +28,20 @@ void Level0115Controller::describe(ClassBuilder<Level0115Controller>& c) {
 }
 
 void Level0115Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
     knob1 = findGadget<Knob01Controller>("Knob01_1");
     knob2 = findGadget<Knob01Controller>("Knob01_2");
     knob3 = findGadget<Knob01Controller>("Knob01_3");
-    switch1 = findGadget<Switch01Controller>("Switch01_1");
-    switch2 = findGadget<Switch01Controller>("Switch01_2");
-    switch3 = findGadget<Switch01Controller>("Switch01_3");
+    switch1 = findGadget<ToggleSwitch>("Switch01_1");
+    switch2 = findGadget<ToggleSwitch>("Switch01_2");
+    switch3 = findGadget<ToggleSwitch>("Switch01_3");
 }
 
 bool Level0115Controller::applyRule() {
-    const std::array<Led01Controller*, 3> lamps = {led1, led2, led3};
-    const std::array<Switch01Controller*, 3> switches = {switch1, switch2, switch3};
+    const std::array<Lamp*, 3> lamps = {led1, led2, led3};
+    const std::array<ToggleSwitch*, 3> switches = {switch1, switch2, switch3};
     for (std::size_t i = 0; i < lamps.size(); ++i) {
         const auto& want = kCombinations[i];
         const bool shown = knob1->phase == want[0] && knob2->phase == want[1] && knob3->phase == want[2];

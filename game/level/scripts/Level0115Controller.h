@@ -1,7 +1,7 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -19,15 +19,15 @@ class Level0115Controller : public LevelScript {
     void findGadgets() override;
     bool applyRule() override;
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
     Knob01Controller* knob1 = nullptr;
     Knob01Controller* knob2 = nullptr;
     Knob01Controller* knob3 = nullptr;
-    Switch01Controller* switch1 = nullptr;
-    Switch01Controller* switch2 = nullptr;
-    Switch01Controller* switch3 = nullptr;
+    ToggleSwitch* switch1 = nullptr;
+    ToggleSwitch* switch2 = nullptr;
+    ToggleSwitch* switch3 = nullptr;
 };
 
 } // namespace voltikon::game

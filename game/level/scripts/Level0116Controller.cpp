@@ -81,31 +81,30 @@ void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
 }
 
 void Level0116Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    Led03Controller** fields[7][3] = {
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    Lamp** fields[7][3] = {
         {&sled11, &sled12, &sled13}, {&sled21, &sled22, &sled23}, {&sled31, &sled32, &sled33},
         {&sled41, &sled42, &sled43}, {&sled51, &sled52, &sled53}, {&sled61, &sled62, &sled63},
         {&sled71, &sled72, &sled73},
     };
     for (int s = 0; s < 7; ++s)
         for (int j = 0; j < 3; ++j) {
-            Led03Controller* lamp =
-                findGadget<Led03Controller>("Led03_" + std::to_string(s + 1) + "_" + std::to_string(j + 1));
+            Lamp* lamp = findGadget<Lamp>("Led03_" + std::to_string(s + 1) + "_" + std::to_string(j + 1));
             *fields[s][j] = lamp;
             segments[static_cast<std::size_t>(s)][static_cast<std::size_t>(j)] = lamp;
         }
-    switch1 = findGadget<Switch01Controller>("Switch01_1");
-    switch2 = findGadget<Switch01Controller>("Switch01_2");
-    switch3 = findGadget<Switch01Controller>("Switch01_3");
-    switch4 = findGadget<Switch01Controller>("Switch01_4");
+    switch1 = findGadget<ToggleSwitch>("Switch01_1");
+    switch2 = findGadget<ToggleSwitch>("Switch01_2");
+    switch3 = findGadget<ToggleSwitch>("Switch01_3");
+    switch4 = findGadget<ToggleSwitch>("Switch01_4");
 }
 
 void Level0116Controller::show(int x) {
     const int lit = (x >= 0 && x <= 9) ? kDigits[x] : 0;
     for (std::size_t s = 0; s < segments.size(); ++s)
-        for (Led03Controller* lamp : segments[s])
+        for (Lamp* lamp : segments[s])
             lamp->phase = (lit & (1 << s)) != 0;
 }
 

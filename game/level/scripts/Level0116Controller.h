@@ -1,7 +1,6 @@
 #pragma once
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
@@ -24,37 +23,37 @@ class Level0116Controller : public LevelScript {
     void show(int x);
     int switchValue() const;
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
+    Lamp* led1 = nullptr;
+    Lamp* led2 = nullptr;
+    Lamp* led3 = nullptr;
     // Lamp j of segment s is sled<s><j>: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right,
     // 6 lower left, 7 lower right.
-    Led03Controller* sled11 = nullptr;
-    Led03Controller* sled12 = nullptr;
-    Led03Controller* sled13 = nullptr;
-    Led03Controller* sled21 = nullptr;
-    Led03Controller* sled22 = nullptr;
-    Led03Controller* sled23 = nullptr;
-    Led03Controller* sled31 = nullptr;
-    Led03Controller* sled32 = nullptr;
-    Led03Controller* sled33 = nullptr;
-    Led03Controller* sled41 = nullptr;
-    Led03Controller* sled42 = nullptr;
-    Led03Controller* sled43 = nullptr;
-    Led03Controller* sled51 = nullptr;
-    Led03Controller* sled52 = nullptr;
-    Led03Controller* sled53 = nullptr;
-    Led03Controller* sled61 = nullptr;
-    Led03Controller* sled62 = nullptr;
-    Led03Controller* sled63 = nullptr;
-    Led03Controller* sled71 = nullptr;
-    Led03Controller* sled72 = nullptr;
-    Led03Controller* sled73 = nullptr;
-    Switch01Controller* switch1 = nullptr; // worth 8
-    Switch01Controller* switch2 = nullptr; // worth 4
-    Switch01Controller* switch3 = nullptr; // worth 2
-    Switch01Controller* switch4 = nullptr; // worth 1
-    std::array<std::array<Led03Controller*, 3>, 7> segments{};
+    Lamp* sled11 = nullptr;
+    Lamp* sled12 = nullptr;
+    Lamp* sled13 = nullptr;
+    Lamp* sled21 = nullptr;
+    Lamp* sled22 = nullptr;
+    Lamp* sled23 = nullptr;
+    Lamp* sled31 = nullptr;
+    Lamp* sled32 = nullptr;
+    Lamp* sled33 = nullptr;
+    Lamp* sled41 = nullptr;
+    Lamp* sled42 = nullptr;
+    Lamp* sled43 = nullptr;
+    Lamp* sled51 = nullptr;
+    Lamp* sled52 = nullptr;
+    Lamp* sled53 = nullptr;
+    Lamp* sled61 = nullptr;
+    Lamp* sled62 = nullptr;
+    Lamp* sled63 = nullptr;
+    Lamp* sled71 = nullptr;
+    Lamp* sled72 = nullptr;
+    Lamp* sled73 = nullptr;
+    ToggleSwitch* switch1 = nullptr; // worth 8
+    ToggleSwitch* switch2 = nullptr; // worth 4
+    ToggleSwitch* switch3 = nullptr; // worth 2
+    ToggleSwitch* switch4 = nullptr; // worth 1
+    std::array<std::array<Lamp*, 3>, 7> segments{};
 
     int level = 0;     // numbers entered so far
     int number = 0;    // the number to be entered now

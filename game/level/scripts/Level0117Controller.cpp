@@ -52,23 +52,22 @@ void Level0117Controller::describe(ClassBuilder<Level0117Controller>& c) {
 }
 
 void Level0117Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    Led03Controller** fields[3][8] = {
+    led1 = findGadget<Lamp>("Led01_1");
+    led2 = findGadget<Lamp>("Led01_2");
+    led3 = findGadget<Lamp>("Led01_3");
+    Lamp** fields[3][8] = {
         {&sled11, &sled12, &sled13, &sled14, &sled15, &sled16, &sled17, &sled18},
         {&sled21, &sled22, &sled23, &sled24, &sled25, &sled26, &sled27, &sled28},
         {&sled31, &sled32, &sled33, &sled34, &sled35, &sled36, &sled37, &sled38},
     };
     for (int r = 0; r < 3; ++r)
         for (int p = 0; p < 8; ++p) {
-            Led03Controller* lamp =
-                findGadget<Led03Controller>("Led03_" + std::to_string(r + 1) + "_" + std::to_string(p + 1));
+            Lamp* lamp = findGadget<Lamp>("Led03_" + std::to_string(r + 1) + "_" + std::to_string(p + 1));
             *fields[r][p] = lamp;
             rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)] = lamp;
         }
     knob = findGadget<Knob01Controller>("Knob01_1");
-    button = findGadget<Button01Controller>("Button01_1");
+    button = findGadget<PushButton>("Button01_1");
 }
 
 void Level0117Controller::step() {

@@ -24,19 +24,19 @@ void Level0118Controller::describe(ClassBuilder<Level0118Controller>& c) {
 }
 
 void Level0118Controller::findGadgets() {
-    s1 = findGadget<Switch01Controller>("s1");
-    s2 = findGadget<Switch01Controller>("s2");
-    s3 = findGadget<Switch01Controller>("s3");
-    s4 = findGadget<Switch01Controller>("s4");
-    s5 = findGadget<Switch01Controller>("s5");
+    s1 = findGadget<ToggleSwitch>("s1");
+    s2 = findGadget<ToggleSwitch>("s2");
+    s3 = findGadget<ToggleSwitch>("s3");
+    s4 = findGadget<ToggleSwitch>("s4");
+    s5 = findGadget<ToggleSwitch>("s5");
     BigRedButton_case = &engine().require("BigRedButton_case");
-    BigRedButton_button = findGadget<BigRedButtonController>("BigRedButton_button");
+    BigRedButton_button = findGadget<PushButton>("BigRedButton_button");
 }
 
 void Level0118Controller::switchSequence() {
     // Each step names what must hold so far and the switch that comes next; anything else starts over.
     bool holds = false;
-    Switch01Controller* watched = nullptr;
+    ToggleSwitch* watched = nullptr;
     switch (onoffphase) {
     case 0:
         holds = !s1->phase && !s2->phase && !s4->phase && !s5->phase;
@@ -61,7 +61,7 @@ void Level0118Controller::switchSequence() {
     }
     if (!holds) {
         onoffphase = 0;
-        for (Switch01Controller* s : {s1, s2, s3, s4, s5})
+        for (ToggleSwitch* s : {s1, s2, s3, s4, s5})
             s->phase = false;
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/gadgets/BigRedButtonController.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
@@ -19,14 +19,14 @@ class Level0118Controller : public LevelScript {
     bool applyRule() override;
     void switchSequence();
 
-    Switch01Controller* s1 = nullptr;
-    Switch01Controller* s2 = nullptr;
-    Switch01Controller* s3 = nullptr;
-    Switch01Controller* s4 = nullptr;
-    Switch01Controller* s5 = nullptr;
+    ToggleSwitch* s1 = nullptr;
+    ToggleSwitch* s2 = nullptr;
+    ToggleSwitch* s3 = nullptr;
+    ToggleSwitch* s4 = nullptr;
+    ToggleSwitch* s5 = nullptr;
     // A plain object: its clip opens it, and its collider keeps touches off the button until then.
     GameObject* BigRedButton_case = nullptr;
-    BigRedButtonController* BigRedButton_button = nullptr;
+    PushButton* BigRedButton_button = nullptr;
 
     bool openCase = false;
     int onoffphase = 0; // progress of the switch sequence; 5 = done

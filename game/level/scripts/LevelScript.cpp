@@ -27,13 +27,13 @@ void LevelScript::update() {
     }
     UI->updateTimer();
     if (applyRule()) {
-        if (LedController* lamp = mainLamp()) lamp->phase = true;
+        if (Lamp* lamp = mainLamp()) lamp->phase = true;
         finished->finished = true;
     }
 }
 
 void LevelScript::playJingle(const std::string& path) {
-    audioControl->playOneShot(engine().resources().audioClip(path), 1.0f);
+    playClip(*audioControl, path, 1.0f);
 }
 
 } // namespace voltikon::game

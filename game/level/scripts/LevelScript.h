@@ -3,7 +3,7 @@
 // flag, the level's gadgets and the camera fitting; every frame the win-screen hand-over, the timer, the
 // level's own rule and, once the machine is on, the main lamp and the completion flag.
 #include "game/gadgets/GadgetCommon.h"
-#include "game/gadgets/LedController.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/LevelFinished.h"
 #include "game/level/UIScripts.h"
 #include "voltikon/platform/Engine.h"
@@ -32,7 +32,7 @@ class LevelScript : public Behaviour {
     // Applies the puzzle rule for this frame; true when the machine is on.
     virtual bool applyRule() = 0;
     // The lamp lit when the machine is on; levels whose indicators are lit by the rule itself have none.
-    virtual LedController* mainLamp() const { return nullptr; }
+    virtual Lamp* mainLamp() const { return nullptr; }
 
     template <class G> G* findGadget(std::string_view path) const {
         return &engine().requireComponent<G>(path);
