@@ -5,6 +5,10 @@
 
 namespace voltikon::game {
 
+#define LEVEL0101_GADGETS(ONE, MANY)                                                                         \
+    ONE(PushButton, button, "Button01Controller", "Button01_1")                                              \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")
+
 // Level 0101: one button lights one lamp.
 class Level0101Controller : public LevelScript {
   public:
@@ -13,12 +17,10 @@ class Level0101Controller : public LevelScript {
     static void describe(ClassBuilder<Level0101Controller>& c);
 
   private:
-    void findGadgets() override;
     bool applyRule() override;
     Lamp* mainLamp() const override { return led; }
 
-    PushButton* button = nullptr;
-    Lamp* led = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0101Controller, LEVEL0101_GADGETS)
 };
 
 } // namespace voltikon::game

@@ -6,23 +6,12 @@ VOLTIKON_CLASS(Level0103Controller) {
     Level0103Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0103Controller, LEVEL0103_GADGETS)
+
 void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
     using L = Level0103Controller;
     describeFrame(c);
-    gadget::referenceField(c, "button", &L::button);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "sled1", &L::sled1);
-    gadget::referenceField(c, "sled2", &L::sled2);
-    gadget::referenceField(c, "sled3", &L::sled3);
-    gadget::referenceField(c, "sled4", &L::sled4);
-    gadget::referenceField(c, "sled5", &L::sled5);
-    gadget::referenceField(c, "sled6", &L::sled6);
-    gadget::referenceField(c, "sled7", &L::sled7);
-    gadget::referenceField(c, "sled8", &L::sled8);
-    gadget::referenceField(c, "sled9", &L::sled9);
-    gadget::referenceField(c, "sled10", &L::sled10);
+    describeGadgets(c);
     c.field("waitTimeStart", &L::waitTimeStart, voltikon::Traced)
         .field("waitTime", &L::waitTime, voltikon::Traced)
         .field("level", &L::level, voltikon::Traced)
@@ -31,21 +20,7 @@ void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
         .field("pauseTime", &L::pauseTime);
 }
 
-void Level0103Controller::findGadgets() {
-    button = findGadget<PushButton>("Button01_1");
-    led1 = findGadget<Lamp>("Led01_1");
-    led2 = findGadget<Lamp>("Led01_2");
-    led3 = findGadget<Lamp>("Led01_3");
-    sled1 = findGadget<Lamp>("Led04_1");
-    sled2 = findGadget<Lamp>("Led04_2");
-    sled3 = findGadget<Lamp>("Led04_3");
-    sled4 = findGadget<Lamp>("Led04_4");
-    sled5 = findGadget<Lamp>("Led04_5");
-    sled6 = findGadget<Lamp>("Led04_6");
-    sled7 = findGadget<Lamp>("Led04_7");
-    sled8 = findGadget<Lamp>("Led03_1");
-    sled9 = findGadget<Lamp>("Led03_2");
-    sled10 = findGadget<Lamp>("Led03_3");
+void Level0103Controller::wireGadgets() {
     row = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
 

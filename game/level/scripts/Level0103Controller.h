@@ -7,6 +7,22 @@
 
 namespace voltikon::game {
 
+#define LEVEL0103_GADGETS(ONE, MANY)                                                                         \
+    ONE(PushButton, button, "Button01Controller", "Button01_1")                                              \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, sled1, "Led04Controller", "Led04_1")                                                           \
+    ONE(Lamp, sled2, "Led04Controller", "Led04_2")                                                           \
+    ONE(Lamp, sled3, "Led04Controller", "Led04_3")                                                           \
+    ONE(Lamp, sled4, "Led04Controller", "Led04_4")                                                           \
+    ONE(Lamp, sled5, "Led04Controller", "Led04_5")                                                           \
+    ONE(Lamp, sled6, "Led04Controller", "Led04_6")                                                           \
+    ONE(Lamp, sled7, "Led04Controller", "Led04_7")                                                           \
+    ONE(Lamp, sled8, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled9, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled10, "Led03Controller", "Led03_3")
+
 // Level 0103: a light runs along a row of ten lamps; pressing the button while it is on one of the last three
 // scores a hit. Three hits solve the level; each of the first two makes the light faster and holds it a
 // moment.
@@ -19,25 +35,12 @@ class Level0103Controller : public LevelScript {
     static void describe(ClassBuilder<Level0103Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void runningLightStep();
     void hit();
 
-    PushButton* button = nullptr;
-    Lamp* led1 = nullptr;
-    Lamp* led2 = nullptr;
-    Lamp* led3 = nullptr;
-    Lamp* sled1 = nullptr;
-    Lamp* sled2 = nullptr;
-    Lamp* sled3 = nullptr;
-    Lamp* sled4 = nullptr;
-    Lamp* sled5 = nullptr;
-    Lamp* sled6 = nullptr;
-    Lamp* sled7 = nullptr;
-    Lamp* sled8 = nullptr;
-    Lamp* sled9 = nullptr;
-    Lamp* sled10 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0103Controller, LEVEL0103_GADGETS)
     std::array<Lamp*, 10> row{}; // sled1 to sled10, in running order
 
     float waitTimeStart = 0.0f;

@@ -6,35 +6,13 @@ VOLTIKON_CLASS(Level0104Controller) {
     Level0104Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0104Controller, LEVEL0104_GADGETS)
+
 void Level0104Controller::describe(ClassBuilder<Level0104Controller>& c) {
     using L = Level0104Controller;
     describeFrame(c);
-    gadget::referenceField(c, "knob", &L::knob);
-    gadget::referenceField(c, "lever", &L::lever);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "led4", &L::led4);
-    gadget::referenceField(c, "led5", &L::led5);
-    gadget::referenceField(c, "led6", &L::led6);
-    gadget::referenceField(c, "led7", &L::led7);
-    gadget::referenceField(c, "led8", &L::led8);
-    gadget::referenceField(c, "led9", &L::led9);
+    describeGadgets(c);
     c.field("endwait", &L::endwait, voltikon::Traced);
-}
-
-void Level0104Controller::findGadgets() {
-    knob = findGadget<Knob01Controller>("Knob01_1");
-    lever = findGadget<Lever01Controller>("Lever01_1/Lever01/Handle");
-    led1 = findGadget<Lamp>("Led02_1");
-    led2 = findGadget<Lamp>("Led01_1");
-    led3 = findGadget<Lamp>("Led02_2");
-    led4 = findGadget<Lamp>("Led02_3");
-    led5 = findGadget<Lamp>("Led01_2");
-    led6 = findGadget<Lamp>("Led02_4");
-    led7 = findGadget<Lamp>("Led02_5");
-    led8 = findGadget<Lamp>("Led01_3");
-    led9 = findGadget<Lamp>("Led02_6");
 }
 
 void Level0104Controller::setUpGadgets() {

@@ -7,6 +7,15 @@
 
 namespace voltikon::game {
 
+#define LEVEL0106_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Lamp, sled, "Led03Controller", "Led03_1")                                                            \
+    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(ToggleSwitch, switch1, "Switch02Controller", "Switch02_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch02Controller", "Switch02_2")
+
 // Level 0106: the meter rises while both buttons are pressed together with both switches on, and sinks
 // whenever they are not; full scale solves the level.
 class Level0106Controller : public LevelScript {
@@ -16,18 +25,11 @@ class Level0106Controller : public LevelScript {
     static void describe(ClassBuilder<Level0106Controller>& c);
 
   private:
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
     Lamp* mainLamp() const override { return led; }
 
-    Lamp* led = nullptr;
-    Lamp* sled = nullptr;
-    Meter01Controller* meter = nullptr;
-    PushButton* button1 = nullptr;
-    PushButton* button2 = nullptr;
-    ToggleSwitch* switch1 = nullptr;
-    ToggleSwitch* switch2 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0106Controller, LEVEL0106_GADGETS)
 };
 
 } // namespace voltikon::game

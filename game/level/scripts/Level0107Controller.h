@@ -7,6 +7,17 @@
 
 namespace voltikon::game {
 
+#define LEVEL0107_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Lamp, sled1, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled2, "Led03Controller", "Led03_2")                                                           \
+    ONE(Meter01Controller, meter1, "Meter01Controller", "Meter01_1")                                         \
+    ONE(Meter01Controller, meter2, "Meter01Controller", "Meter01_2")                                         \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
+    ONE(Knob01Controller, knob2, "Knob01Controller", "Knob01_2")
+
 // Level 0107: two needles swing to random amplitudes; each button stops (and releases) its needle, and a stop
 // close enough to the middle lights that meter's small lamp. Both small lamps lit at once solve the level.
 // Each knob widens its meter's swing and its tolerance.
@@ -30,7 +41,6 @@ class Level0107Controller : public LevelScript {
         float& act;
     };
 
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
     Lamp* mainLamp() const override { return led; }
@@ -39,15 +49,7 @@ class Level0107Controller : public LevelScript {
     Swing meter1Swing();
     Swing meter2Swing();
 
-    Lamp* led = nullptr;
-    Lamp* sled1 = nullptr;
-    Lamp* sled2 = nullptr;
-    Meter01Controller* meter1 = nullptr;
-    Meter01Controller* meter2 = nullptr;
-    PushButton* button1 = nullptr;
-    PushButton* button2 = nullptr;
-    Knob01Controller* knob1 = nullptr;
-    Knob01Controller* knob2 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0107Controller, LEVEL0107_GADGETS)
 
     bool m1stop = false;
     bool m2stop = false;

@@ -1,8 +1,5 @@
 #include "game/level/scripts/Level0108Controller.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace voltikon::game {
 
 namespace {
@@ -15,29 +12,13 @@ VOLTIKON_CLASS(Level0108Controller) {
     Level0108Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0108Controller, LEVEL0108_GADGETS)
+
 void Level0108Controller::describe(ClassBuilder<Level0108Controller>& c) {
     using L = Level0108Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led", &L::led);
-    gadget::referenceField(c, "meter", &L::meter);
-    // switch1 to switch20, read back as the paths of their objects.
-    for (std::size_t i = 0; i < kSwitches; ++i) {
-        const std::string name = "switch" + std::to_string(i + 1);
-        c.property(
-            name.c_str(), FieldKind::String,
-            [i](const L& l) {
-                return Value(l.switches[i] ? l.switches[i]->gameObject().path() : std::string());
-            },
-            [](L&, const Value&) { throw std::invalid_argument("found by the level at start-up"); });
-    }
+    describeGadgets(c);
     c.field("started", &L::started, voltikon::Traced);
-}
-
-void Level0108Controller::findGadgets() {
-    led = findGadget<Lamp>("Led01_1");
-    meter = findGadget<Meter01Controller>("Meter01_1");
-    for (std::size_t i = 0; i < kSwitches; ++i)
-        switches[i] = findGadget<ToggleSwitch>("Switch01_" + std::to_string(i + 1));
 }
 
 void Level0108Controller::setUpGadgets() {

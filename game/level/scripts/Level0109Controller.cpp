@@ -13,50 +13,17 @@ VOLTIKON_CLASS(Level0109Controller) {
     Level0109Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0109Controller, LEVEL0109_GADGETS)
+
 void Level0109Controller::describe(ClassBuilder<Level0109Controller>& c) {
     using L = Level0109Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led", &L::led);
-    gadget::referenceField(c, "sled8", &L::sled8);
-    gadget::referenceField(c, "sled9", &L::sled9);
-    gadget::referenceField(c, "sled10", &L::sled10);
-    gadget::referenceField(c, "led03onoff", &L::led03onoff);
-    gadget::referenceField(c, "sled1", &L::sled1);
-    gadget::referenceField(c, "sled2", &L::sled2);
-    gadget::referenceField(c, "sled3", &L::sled3);
-    gadget::referenceField(c, "sled4", &L::sled4);
-    gadget::referenceField(c, "sled5", &L::sled5);
-    gadget::referenceField(c, "sled6", &L::sled6);
-    gadget::referenceField(c, "sled7", &L::sled7);
-    gadget::referenceField(c, "lever", &L::lever);
-    gadget::referenceField(c, "knob", &L::knob);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "switch2", &L::switch2);
-    gadget::referenceField(c, "switch3", &L::switch3);
-    gadget::referenceField(c, "meter", &L::meter);
+    describeGadgets(c);
     c.field("knobPhase", &L::knobPhase, voltikon::Traced)
         .field("onoffphase", &L::onoffphase, voltikon::Traced);
 }
 
-void Level0109Controller::findGadgets() {
-    led = findGadget<Lamp>("Led01_1");
-    sled8 = findGadget<Lamp>("Led03_1");
-    sled9 = findGadget<Lamp>("Led03_2");
-    sled10 = findGadget<Lamp>("Led03_3");
-    led03onoff = findGadget<Lamp>("Led03onoff");
-    sled1 = findGadget<Lamp>("Led04_1");
-    sled2 = findGadget<Lamp>("Led04_2");
-    sled3 = findGadget<Lamp>("Led04_3");
-    sled4 = findGadget<Lamp>("Led04_4");
-    sled5 = findGadget<Lamp>("Led04_5");
-    sled6 = findGadget<Lamp>("Led04_6");
-    sled7 = findGadget<Lamp>("Led04_7");
-    lever = findGadget<Lever01Controller>("Lever01_1/Lever01/Handle");
-    knob = findGadget<Knob01Controller>("Knob01_1");
-    switch1 = findGadget<ToggleSwitch>("Switch01_1");
-    switch2 = findGadget<ToggleSwitch>("Switch01_2");
-    switch3 = findGadget<ToggleSwitch>("Switch01_3");
-    meter = findGadget<Meter01Controller>("Meter01_1");
+void Level0109Controller::wireGadgets() {
     bar = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
 

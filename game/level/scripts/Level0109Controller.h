@@ -10,6 +10,26 @@
 
 namespace voltikon::game {
 
+#define LEVEL0109_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Lamp, sled8, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled9, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled10, "Led03Controller", "Led03_3")                                                          \
+    ONE(Lamp, led03onoff, "Led03Controller", "Led03onoff") /* power lamp */                                  \
+    ONE(Lamp, sled1, "Led04Controller", "Led04_1")                                                           \
+    ONE(Lamp, sled2, "Led04Controller", "Led04_2")                                                           \
+    ONE(Lamp, sled3, "Led04Controller", "Led04_3")                                                           \
+    ONE(Lamp, sled4, "Led04Controller", "Led04_4")                                                           \
+    ONE(Lamp, sled5, "Led04Controller", "Led04_5")                                                           \
+    ONE(Lamp, sled6, "Led04Controller", "Led04_6")                                                           \
+    ONE(Lamp, sled7, "Led04Controller", "Led04_7")                                                           \
+    ONE(Lever01Controller, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                           \
+    ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
+    ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2")                                           \
+    ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3")                                           \
+    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")
+
 // Level 0109: the switches must be turned on in the order 3, 1, 2 to power the machine; only then does the
 // lever move freely. A bar of ten lamps shows the lever. The meter shows knob and lever together; the knob
 // may be turned up only while the lever is high, and each step up costs lever travel.
@@ -20,7 +40,7 @@ class Level0109Controller : public LevelScript {
     static void describe(ClassBuilder<Level0109Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
     Lamp* mainLamp() const override { return led; }
@@ -28,24 +48,7 @@ class Level0109Controller : public LevelScript {
     void resetPower();
     void barOff();
 
-    Lamp* led = nullptr;
-    Lamp* sled8 = nullptr;
-    Lamp* sled9 = nullptr;
-    Lamp* sled10 = nullptr;
-    Lamp* led03onoff = nullptr; // power lamp
-    Lamp* sled1 = nullptr;
-    Lamp* sled2 = nullptr;
-    Lamp* sled3 = nullptr;
-    Lamp* sled4 = nullptr;
-    Lamp* sled5 = nullptr;
-    Lamp* sled6 = nullptr;
-    Lamp* sled7 = nullptr;
-    Lever01Controller* lever = nullptr;
-    Knob01Controller* knob = nullptr;
-    ToggleSwitch* switch1 = nullptr;
-    ToggleSwitch* switch2 = nullptr;
-    ToggleSwitch* switch3 = nullptr;
-    Meter01Controller* meter = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0109Controller, LEVEL0109_GADGETS)
     std::array<Lamp*, 10> bar{}; // sled1 to sled10
 
     int knobPhase = 0;  // the knob position the level has accepted

@@ -6,6 +6,23 @@
 
 namespace voltikon::game {
 
+#define LEVEL0111_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, sled1, "Led03Controller", "Led03_1") /* pair 1 window open */                                  \
+    ONE(Lamp, sled3, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled5, "Led03Controller", "Led03_3")                                                           \
+    ONE(Lamp, sled2, "Led04Controller", "Led04_1") /* pair 1 window closed */                                \
+    ONE(Lamp, sled4, "Led04Controller", "Led04_2")                                                           \
+    ONE(Lamp, sled6, "Led04Controller", "Led04_3")                                                           \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(PushButton, button3, "Button01Controller", "Button01_3")                                             \
+    ONE(ToggleSwitch, switch1, "Switch02Controller", "Switch02_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch02Controller", "Switch02_2")                                           \
+    ONE(ToggleSwitch, switch3, "Switch02Controller", "Switch02_3")
+
 // Level 0111: three button-and-switch pairs. A press opens, two seconds later, a window of 0.9 seconds in
 // which the pair's switch must be turned on; a switch turned on at any other time flips back. Each pair met
 // in its window lights its main lamp; all three solve the level.
@@ -26,26 +43,11 @@ class Level0111Controller : public LevelScript {
         Lamp* done;
     };
 
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
     Pair pair(int i);
 
-    Lamp* led1 = nullptr;
-    Lamp* led2 = nullptr;
-    Lamp* led3 = nullptr;
-    Lamp* sled1 = nullptr; // pair 1 window open
-    Lamp* sled3 = nullptr;
-    Lamp* sled5 = nullptr;
-    Lamp* sled2 = nullptr; // pair 1 window closed
-    Lamp* sled4 = nullptr;
-    Lamp* sled6 = nullptr;
-    PushButton* button1 = nullptr;
-    PushButton* button2 = nullptr;
-    PushButton* button3 = nullptr;
-    ToggleSwitch* switch1 = nullptr;
-    ToggleSwitch* switch2 = nullptr;
-    ToggleSwitch* switch3 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0111Controller, LEVEL0111_GADGETS)
 
     // Time of the last press of each pair's button; -1 while the pair is idle.
     float timer1 = -1.0f;

@@ -9,6 +9,18 @@
 
 namespace voltikon::game {
 
+#define LEVEL0112_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, sled1, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled2, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled3, "Led03Controller", "Led03_3")                                                           \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(PushButton, button3, "Button01Controller", "Button01_3")                                             \
+    ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")
+
 // Level 0112: the knob selects one of three lamp sequences, which the three small lamps play over and over;
 // the player repeats it on the three buttons (button k for lamp k). Each sequence repeated lights the main
 // lamp of its knob position; all three solve the level.
@@ -19,7 +31,7 @@ class Level0112Controller : public LevelScript {
     static void describe(ClassBuilder<Level0112Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void display(const std::vector<int>& sequence);
     void answer(int pressed);
@@ -27,16 +39,7 @@ class Level0112Controller : public LevelScript {
     Lamp* doneLamp(int position) const;
     void lampsOff();
 
-    Lamp* led1 = nullptr;
-    Lamp* led2 = nullptr;
-    Lamp* led3 = nullptr;
-    Lamp* sled1 = nullptr;
-    Lamp* sled2 = nullptr;
-    Lamp* sled3 = nullptr;
-    PushButton* button1 = nullptr;
-    PushButton* button2 = nullptr;
-    PushButton* button3 = nullptr;
-    Knob01Controller* knob = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0112Controller, LEVEL0112_GADGETS)
     std::array<Lamp*, 3> lamps{};         // sequence lamps 1 to 3
     std::array<PushButton*, 3> buttons{}; // answer buttons 1 to 3
 

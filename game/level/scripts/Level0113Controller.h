@@ -7,6 +7,14 @@
 
 namespace voltikon::game {
 
+#define LEVEL0113_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, led4, "Led01Controller", "Led01_4")                                                            \
+    MANY(Lamp, sled, 9, "sled", "Led03Controller", "Led03_#") /* lamp k at index k - 1 */                    \
+    MANY(PushButton, button, 9, "button", "Button01Controller", "Button01_#")
+
 // Level 0113: a memory game in four stages on a 3 by 3 grid of small lamps, each with its button. The lamps
 // play the stage's sequence over and over; repeating it on the buttons lights the stage's main lamp and the
 // next, longer sequence begins. The fourth stage solves the level.
@@ -17,17 +25,12 @@ class Level0113Controller : public LevelScript {
     static void describe(ClassBuilder<Level0113Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void display();
     void answer(int pressed);
 
-    Lamp* led1 = nullptr;
-    Lamp* led2 = nullptr;
-    Lamp* led3 = nullptr;
-    Lamp* led4 = nullptr;
-    std::array<Lamp*, 9> sled{};         // sled1 to sled9, lamp k at index k - 1
-    std::array<PushButton*, 9> button{}; // button1 to button9
+    VOLTIKON_LEVEL_GADGETS(Level0113Controller, LEVEL0113_GADGETS)
     std::array<Lamp*, 4> stageLamps{};
 
     int levelPhase = 0; // correct presses of the current stage's sequence so far

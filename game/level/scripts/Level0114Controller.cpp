@@ -10,28 +10,16 @@ VOLTIKON_CLASS(Level0114Controller) {
     Level0114Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0114Controller, LEVEL0114_GADGETS)
+
 void Level0114Controller::describe(ClassBuilder<Level0114Controller>& c) {
     using L = Level0114Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "sled", &L::sled);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "knob", &L::knob);
+    describeGadgets(c);
     c.field("loading", &L::loading, voltikon::Traced)
         .field("prevKnobPhase", &L::prevKnobPhase, voltikon::Traced)
         .field("flashStart", &L::flashStart)
         .field("flashTime", &L::flashTime);
-}
-
-void Level0114Controller::findGadgets() {
-    led1 = findGadget<Lamp>("Led01_1");
-    led2 = findGadget<Lamp>("Led01_2");
-    led3 = findGadget<Lamp>("Led01_3");
-    sled = findGadget<Lamp>("Led03_1");
-    switch1 = findGadget<ToggleSwitch>("Switch02_1");
-    knob = findGadget<Knob01Controller>("Knob01_1");
 }
 
 Lamp* Level0114Controller::positionLamp() const {

@@ -6,6 +6,17 @@
 
 namespace voltikon::game {
 
+#define LEVEL0115_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
+    ONE(Knob01Controller, knob2, "Knob01Controller", "Knob01_2")                                             \
+    ONE(Knob01Controller, knob3, "Knob01Controller", "Knob01_3")                                             \
+    ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2")                                           \
+    ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3")
+
 // Level 0115: each main lamp lights while the three knobs show its own combination and its switch is off;
 // turning its switch on holds the lamp as it is, lit or dark, whatever the knobs do. All three lamps lit and
 // all three switches on solve the level.
@@ -16,18 +27,9 @@ class Level0115Controller : public LevelScript {
     static void describe(ClassBuilder<Level0115Controller>& c);
 
   private:
-    void findGadgets() override;
     bool applyRule() override;
 
-    Lamp* led1 = nullptr;
-    Lamp* led2 = nullptr;
-    Lamp* led3 = nullptr;
-    Knob01Controller* knob1 = nullptr;
-    Knob01Controller* knob2 = nullptr;
-    Knob01Controller* knob3 = nullptr;
-    ToggleSwitch* switch1 = nullptr;
-    ToggleSwitch* switch2 = nullptr;
-    ToggleSwitch* switch3 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0115Controller, LEVEL0115_GADGETS)
 };
 
 } // namespace voltikon::game

@@ -7,6 +7,15 @@
 
 namespace voltikon::game {
 
+#define LEVEL0116_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1") /* worth 8 */                             \
+    ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2") /* worth 4 */                             \
+    ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3") /* worth 2 */                             \
+    ONE(ToggleSwitch, switch4, "Switch01Controller", "Switch01_4") /* worth 1 */
+
 // Level 0116: a seven-segment digit of 21 small lamps shows a number after a short run of random digits; the
 // player sets it on four switches worth 8, 4, 2 and 1. Three different numbers, each lighting a main lamp,
 // solve the level.
@@ -17,15 +26,13 @@ class Level0116Controller : public LevelScript {
     static void describe(ClassBuilder<Level0116Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     // Draws the digit x (0 to 9) on the display; any other x leaves it dark.
     void show(int x);
     int switchValue() const;
 
-    Lamp* led1 = nullptr;
-    Lamp* led2 = nullptr;
-    Lamp* led3 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0116Controller, LEVEL0116_GADGETS)
     // Lamp j of segment s is sled<s><j>: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right,
     // 6 lower left, 7 lower right.
     Lamp* sled11 = nullptr;
@@ -49,10 +56,6 @@ class Level0116Controller : public LevelScript {
     Lamp* sled71 = nullptr;
     Lamp* sled72 = nullptr;
     Lamp* sled73 = nullptr;
-    ToggleSwitch* switch1 = nullptr; // worth 8
-    ToggleSwitch* switch2 = nullptr; // worth 4
-    ToggleSwitch* switch3 = nullptr; // worth 2
-    ToggleSwitch* switch4 = nullptr; // worth 1
     std::array<std::array<Lamp*, 3>, 7> segments{};
 
     int level = 0;     // numbers entered so far

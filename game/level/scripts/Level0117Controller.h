@@ -8,6 +8,13 @@
 
 namespace voltikon::game {
 
+#define LEVEL0117_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
+    ONE(PushButton, button, "Button01Controller", "Button01_1")
+
 // Level 0117: three rows of eight small lamps move their lights on by one position every 0.2 seconds, and
 // the last lamp of each row feeds the row's main lamp. The knob picks a row and the button sends a run of six
 // lit lamps into it; all three main lamps lit at once solve the level, so the runs must arrive together.
@@ -20,13 +27,11 @@ class Level0117Controller : public LevelScript {
   private:
     using Row = std::array<Lamp*, 8>;
 
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void step();
 
-    Lamp* led1 = nullptr;
-    Lamp* led2 = nullptr;
-    Lamp* led3 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0117Controller, LEVEL0117_GADGETS)
     Lamp* sled11 = nullptr;
     Lamp* sled12 = nullptr;
     Lamp* sled13 = nullptr;
@@ -51,8 +56,6 @@ class Level0117Controller : public LevelScript {
     Lamp* sled36 = nullptr;
     Lamp* sled37 = nullptr;
     Lamp* sled38 = nullptr;
-    Knob01Controller* knob = nullptr;
-    PushButton* button = nullptr;
     std::array<Row, 3> rows{}; // positions 1 to 8 of rows 1 to 3
 
     float waitStart = 0.0f;

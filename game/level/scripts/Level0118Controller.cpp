@@ -10,27 +10,18 @@ VOLTIKON_CLASS(Level0118Controller) {
     Level0118Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0118Controller, LEVEL0118_GADGETS)
+
 void Level0118Controller::describe(ClassBuilder<Level0118Controller>& c) {
     using L = Level0118Controller;
     describeFrame(c);
-    gadget::referenceField(c, "s1", &L::s1);
-    gadget::referenceField(c, "s2", &L::s2);
-    gadget::referenceField(c, "s3", &L::s3);
-    gadget::referenceField(c, "s4", &L::s4);
-    gadget::referenceField(c, "s5", &L::s5);
+    describeGadgets(c);
     gadget::referenceField(c, "BigRedButton_case", &L::BigRedButton_case);
-    gadget::referenceField(c, "BigRedButton_button", &L::BigRedButton_button);
     c.field("openCase", &L::openCase, voltikon::Traced).field("onoffphase", &L::onoffphase, voltikon::Traced);
 }
 
-void Level0118Controller::findGadgets() {
-    s1 = findGadget<ToggleSwitch>("s1");
-    s2 = findGadget<ToggleSwitch>("s2");
-    s3 = findGadget<ToggleSwitch>("s3");
-    s4 = findGadget<ToggleSwitch>("s4");
-    s5 = findGadget<ToggleSwitch>("s5");
+void Level0118Controller::wireGadgets() {
     BigRedButton_case = &engine().require("BigRedButton_case");
-    BigRedButton_button = findGadget<PushButton>("BigRedButton_button");
 }
 
 void Level0118Controller::switchSequence() {

@@ -6,6 +6,7 @@
 #include "game/gadgets/lamps/Lamp.h"
 #include "game/level/LevelFinished.h"
 #include "game/level/UIScripts.h"
+#include "game/level/scripts/GadgetTable.h"
 #include "voltikon/platform/Engine.h"
 
 #include <string>
@@ -23,8 +24,10 @@ class LevelScript : public Behaviour {
     LevelScript(float camRotXMax, float camRotYMax, float correctCameraFactor)
         : camRotXMax_(camRotXMax), camRotYMax_(camRotYMax), correctCameraFactor_(correctCameraFactor) {}
 
-    // Finds the level's gadgets by scene-object name.
+    // Finds the level's gadgets: the look-up its gadget table defines (VOLTIKON_LEVEL_GADGETS).
     virtual void findGadgets() = 0;
+    // Packs found gadgets into the rows and groups the rule works on, for the levels that have them.
+    virtual void wireGadgets() {}
     // The gadget state the level starts from (lamps lit, a meter's start value, a lever locked).
     virtual void setUpGadgets() {}
     // The part of a rule that must run before the finished check, for the few levels that have one.
