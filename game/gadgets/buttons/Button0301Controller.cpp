@@ -1,4 +1,5 @@
 #include "game/gadgets/buttons/Button0301Controller.h"
+#include "game/ResourcePaths.h"
 
 namespace voltikon::game {
 
@@ -30,7 +31,7 @@ void Button0301Controller::describe(ClassBuilder<Button0301Controller>& c) {
 void Button0301Controller::start() {
     gadget::takeTouchGadget03(*this, inputController, audioSource, finished, sfxVolume, myAnimation);
     myAnim = {"Button0301_On", "Button0301_Off"};
-    mySound = "Sounds/switch_on_off";
+    mySound = res::kSoundSwitchOnOff;
     myLight = &gadget::childOf(gameObject(), 2, "the button's light").requireComponent<Light>();
     myLight->setEnabled(false);
     gadget::lensOf(gameObject()).setColor("_Color", kLensOff);

@@ -1,4 +1,5 @@
 #include "game/gadgets/buttons/Button0303Controller.h"
+#include "game/ResourcePaths.h"
 
 namespace voltikon::game {
 
@@ -29,7 +30,7 @@ void Button0303Controller::describe(ClassBuilder<Button0303Controller>& c) {
 void Button0303Controller::start() {
     gadget::takeTouchGadget03(*this, inputController, audioSource, finished, sfxVolume, myAnimation);
     myAnim = {"Button0303_On", "Button0303_Off"};
-    mySound = "Sounds/2state_switch_phase0";
+    mySound = res::kSound2StateSwitchPhase0;
     active = true;
     gadget::lensOf(gameObject()).setColor("_Color", kLensDark);
 }

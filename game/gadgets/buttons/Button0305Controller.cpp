@@ -1,4 +1,5 @@
 #include "game/gadgets/buttons/Button0305Controller.h"
+#include "game/ResourcePaths.h"
 
 namespace voltikon::game {
 
@@ -21,7 +22,7 @@ void Button0305Controller::describe(ClassBuilder<Button0305Controller>& c) {
 void Button0305Controller::start() {
     gadget::takeTouchGadget03(*this, inputController, audioSource, finished, sfxVolume, myAnimation);
     myAnim = {"Button0305_on", "Button0305_off"};
-    mySound = "Sounds/button_98";
+    mySound = res::kSoundButton98;
 }
 
 void Button0305Controller::update() {

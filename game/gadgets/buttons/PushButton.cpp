@@ -1,4 +1,5 @@
 #include "game/gadgets/buttons/PushButton.h"
+#include "game/ResourcePaths.h"
 
 #include "game/gadgets/Variants.h"
 
@@ -7,9 +8,9 @@ namespace voltikon::game {
 namespace {
 
 const PushButtonVariant kButtons[] = {
-    {"Button01Controller", "Sounds/button_01", "Button01On", false},
-    {"Button022Controller", "Sounds/button_04", "Button02_2_On", false},
-    {"BigRedButtonController", "Sounds/button_nope_04", "gomb", true},
+    {"Button01Controller", res::kSoundButton01, "Button01On", false},
+    {"Button022Controller", res::kSoundButton04, "Button02_2_On", false},
+    {"BigRedButtonController", res::kSoundButtonNope04, "gomb", true},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/gadgets/cogs/Counter02Controller.h"
+#include "game/ResourcePaths.h"
 
 #include "game/state/GameSaveLoadController.h"
 
@@ -63,7 +64,7 @@ void Counter02Controller::update() {
         realPhase = std::max(realPhase - step, prevPhase);
 
     // One click per whole number crossed (halves round away from zero); a frame that crosses two clicks once.
-    if (std::round(tmp) != std::round(realPhase)) playClip(*audioSource, "Sounds/counter_01", sfxVolume);
+    if (std::round(tmp) != std::round(realPhase)) playClip(*audioSource, res::kSoundCounter01, sfxVolume);
 
     // The units wheel turns with the value; the tens wheel stands while the units run 0 to 9 and turns one
     // digit while they run 9 to 10.

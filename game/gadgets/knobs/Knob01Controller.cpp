@@ -1,4 +1,5 @@
 #include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/ResourcePaths.h"
 
 namespace voltikon::game {
 
@@ -28,7 +29,7 @@ void Knob01Controller::awake() {
     gadget::takeLevelController(engine(), inputController, finished);
     gadget::takeSoundFormA(gameObject(), audioSource, sfxVolume);
     myAnimation = &gameObject().requireComponent<Animation>();
-    mySound = "Sounds/knob_02";
+    mySound = res::kSoundKnob02;
     myAnim = {"Knob01_1_2", "Knob01_2_3", "Knob01_3_2", "Knob01_2_1"};
     phase = 0;
     prevPhase = 0;

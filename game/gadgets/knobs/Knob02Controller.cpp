@@ -1,4 +1,5 @@
 #include "game/gadgets/knobs/Knob02Controller.h"
+#include "game/ResourcePaths.h"
 
 namespace voltikon::game {
 
@@ -24,7 +25,7 @@ void Knob02Controller::awake() {
     myAnimation = &gameObject().requireComponent<Animation>();
     phase = false;
     prevPhase = false;
-    mySound = "Sounds/knob_02";
+    mySound = res::kSoundKnob02;
     myAnim = {"Knob02_On", "Knob02_Off"};
 }
 

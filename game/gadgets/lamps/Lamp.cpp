@@ -1,4 +1,5 @@
 #include "game/gadgets/lamps/Lamp.h"
+#include "game/ResourcePaths.h"
 
 #include "game/gadgets/Gadget03Common.h"
 #include "game/gadgets/Variants.h"
@@ -8,16 +9,16 @@ namespace voltikon::game {
 namespace {
 
 const LampVariant kLamps[] = {
-    {"Led01Controller", "Materials/Led01OnMaterial", "Materials/Led01OffMaterial", 1, false},
-    {"Led02Controller", "Materials/Led02OnMaterial", "Materials/Led02OffMaterial", 1, false},
-    {"Led03Controller", "Materials/Led03OnMaterial", "Materials/Led03OffMaterial", 1, false},
-    {"Led04Controller", "Materials/Led04OnMaterial", "Materials/Led04OffMaterial", 1, false},
+    {"Led01Controller", res::kMaterialLed01On, res::kMaterialLed01Off, 1, false},
+    {"Led02Controller", res::kMaterialLed02On, res::kMaterialLed02Off, 1, false},
+    {"Led03Controller", res::kMaterialLed03On, res::kMaterialLed03Off, 1, false},
+    {"Led04Controller", res::kMaterialLed04On, res::kMaterialLed04Off, 1, false},
     // Chapter two: single-material models.
-    {"Light021Controller", "Materials/Light021OnMaterial", "Materials/Light021OffMaterial", 0, false},
-    {"Light022Controller", "Materials/Light022OnMaterial", "Materials/Light022OffMaterial", 0, false},
+    {"Light021Controller", res::kMaterialLight021On, res::kMaterialLight021Off, 0, false},
+    {"Light022Controller", res::kMaterialLight022On, res::kMaterialLight022Off, 0, false},
     // Chapter three: dark from the first frame whatever the scene says.
-    {"Led0302Controller", "Materials/Led0302_mat3", "Materials/Led0302_mat2", 1, true},
-    {"Led03022Controller", "Materials/Led0302_mat5", "Materials/Led0302_mat4", 1, true},
+    {"Led0302Controller", res::kMaterialLed0302Mat3, res::kMaterialLed0302Mat2, 1, true},
+    {"Led03022Controller", res::kMaterialLed0302Mat5, res::kMaterialLed0302Mat4, 1, true},
 };
 
 } // namespace

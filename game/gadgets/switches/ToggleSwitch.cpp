@@ -1,4 +1,5 @@
 #include "game/gadgets/switches/ToggleSwitch.h"
+#include "game/ResourcePaths.h"
 
 #include "game/gadgets/Variants.h"
 
@@ -7,9 +8,9 @@ namespace voltikon::game {
 namespace {
 
 const ToggleSwitchVariant kSwitches[] = {
-    {"Switch01Controller", "Sounds/switch_up", "Sounds/switch_down", "Switch01On", "Switch01Off"},
-    {"Switch02Controller", "Sounds/switch_01", nullptr, "Switch02On", "Switch02Off"},
-    {"Button021Controller", "Sounds/button_02", nullptr, "Button02_1_On", "Button02_1_Off"},
+    {"Switch01Controller", res::kSoundSwitchUp, res::kSoundSwitchDown, "Switch01On", "Switch01Off"},
+    {"Switch02Controller", res::kSoundSwitch01, nullptr, "Switch02On", "Switch02Off"},
+    {"Button021Controller", res::kSoundButton02, nullptr, "Button02_1_On", "Button02_1_Off"},
 };
 
 } // namespace

@@ -1,11 +1,12 @@
 #include "game/level/scripts/Level0108Controller.h"
+#include "game/ResourcePaths.h"
 
 namespace voltikon::game {
 
 namespace {
 // Empty to full: -1 to 1 at this rate takes about 13.3 seconds.
 constexpr float kDrainPerSecond = 0.15f;
-constexpr const char* kJingle = "Sounds/jingle_negative_01";
+constexpr const char* kJingle = res::kSoundJingleNegative01;
 } // namespace
 
 VOLTIKON_CLASS(Level0108Controller) {

@@ -1,4 +1,5 @@
 #include "game/level/scripts/Level0110Controller.h"
+#include "game/ResourcePaths.h"
 
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ void Level0110Controller::lightStep() {
         // Still on the last lamp when the next step comes: it got away.
         if (row[9]->phase) {
             --score;
-            playJingle("Sounds/HeroMissed");
+            playJingle(res::kSoundHeroMissed);
         }
     }
     for (std::size_t i = 0; i < slede.size(); ++i)
