@@ -35,8 +35,10 @@ jobs="${VOLTIKON_JOBS:-$(nproc)}"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 site=build/web/site
-for f in voltikon.wasm voltikon.js voltikon.data index.html page.js sw.js manifest.webmanifest; do
-  [ -f "$site/$f" ] && brotli -f -q 11 -o "$site/$f.br" "$site/$f"
+# Brotli copies beside every file, for a server that sends them (tests/web/serve.js does); their sum is what
+# a first visit downloads.
+for f in "$site"/*; do
+  case "$f" in *.br) ;; *) brotli -f -q 11 -o "$f.br" "$f" ;; esac
 done
 total=0
 for f in "$site"/*.br; do total=$((total + $(stat -c %s "$f"))); done
