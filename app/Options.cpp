@@ -72,6 +72,8 @@ Options parseOptions(const std::vector<std::string>& a, bool desktop) {
                 o.trace = need(a, i);
             else if (k == "--content")
                 o.contentDir = need(a, i);
+            else if (k == "--fonts")
+                o.fontDir = need(a, i);
             else if (k == "--autoplay" && !desktop)
                 o.autoplay = true;
             else if (k == "--check-content" && !desktop)

@@ -169,8 +169,9 @@ void GameSaveLoadController::loadSettings() {
 void GameSaveLoadController::saveSettings() {
     if (engine().os().persistentDataPath.empty()) return;
     // Replaces the file atomically; a failed write keeps the old file and is not the player's concern.
-    (void)writeSaveFile(saveFile(), settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume,
-                                                   timerVisible, levelRecord));
+    if (writeSaveFile(saveFile(), settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume,
+                                                 timerVisible, levelRecord)))
+        engine().os().savedFile(saveFile());
 }
 
 void GameSaveLoadController::resetSettings() {

@@ -62,6 +62,11 @@ void registerBuiltinComponents() {
     reg<TextMesh>("TextMesh", [](ClassBuilder<TextMesh>&) {});
 }
 
+void Backend::connectServices(Engine& engine) {
+    engine.os().urlOpener = [this](const std::string& url) { openLink(url); };
+    engine.os().fileSaved = [this](const std::filesystem::path& file) { fileSaved(file); };
+}
+
 void NullBackend::present(Engine& engine) {
     // Nobody listens: keep the mixer's output from piling up.
     static thread_local float scratch[4096];

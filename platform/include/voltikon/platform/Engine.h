@@ -60,6 +60,11 @@ class Os {
     void quit() { quitRequested = true; }
     // Backends open links with the platform's own opener; the headless one only records them.
     std::function<void(const std::string&)> urlOpener;
+    // Game code calls savedFile after replacing a file in the data folder; the backend makes it durable.
+    std::function<void(const std::filesystem::path&)> fileSaved;
+    void savedFile(const std::filesystem::path& file) {
+        if (fileSaved) fileSaved(file);
+    }
 };
 
 struct EngineConfig {
