@@ -27,6 +27,7 @@ struct Options {
     std::string trace;
     std::string contentDir;
     bool autoplay = false;
+    bool checkContent = false; // --check-content: load and check all content, print every error
     // desktop only
     std::string screenshot;
     std::string record;
