@@ -46,13 +46,17 @@ PY
 
 killed=0 absent=0 whole=0
 for i in $(seq 1 "$n"); do
-  k=$(( (RANDOM * 32768 + RANDOM) % total + 1 ))
+  # A random call of the clean run: strace counts each system call on its own, so K is that call's number
+  # among the calls of its name.
+  line=$(( (RANDOM * 32768 + RANDOM) % total + 1 ))
+  read -r name k < <(awk -v n="$line" '{ c = $2; sub(/\(.*/, "", c); seen[c]++ } NR == n { print c, seen[c]; exit }' \
+                       "$work/clean.strace")
   d="$work/run"
   rm -rf "$d"
   mkdir "$d"
   set +e
-  strace -f -qq -o /dev/null -e trace="$calls" -e inject="$calls":signal=KILL:when="$k" \
-      "$sim" --autoplay --data-dir "$d" >/dev/null 2>&1
+  (strace -f -qq -o /dev/null -e trace="$name" -e inject="$name":signal=KILL:when="$k" \
+      "$sim" --autoplay --data-dir "$d" >/dev/null 2>&1) 2>/dev/null
   rc=$?
   set -e
   [ "$rc" -ne 0 ] && killed=$((killed + 1))
@@ -61,7 +65,7 @@ for i in $(seq 1 "$n"); do
   elif check "$d/save.dat"; then
     whole=$((whole + 1))
   else
-    echo "FAIL: kill $i at call $k of $total left a damaged save.dat ($(stat -c %s "$d/save.dat") bytes)"
+    echo "FAIL: kill $i at $name number $k left a damaged save.dat ($(stat -c %s "$d/save.dat") bytes)"
     exit 1
   fi
 done

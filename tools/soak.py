@@ -9,6 +9,7 @@ solving script that no longer solves its level fails the run.
   soak.py --sim PATH --scene NAME --seed N [--steps N] [--orders both|file|reversed]
 """
 import argparse
+import math
 import pathlib
 import random
 import subprocess
@@ -39,9 +40,17 @@ def random_input(rng, scene, steps):
             f = rng.choice(sorted(down))
             lines.append(f"move {f} {rng.randint(-600, 600)} {rng.randint(-900, 900)} "
                          f"{rng.choice([0.02, 0.1, 0.3, 0.6])}")
-        elif r < 0.62 and down:  # circle
+        elif r < 0.62 and down:  # circle: `circle` needs a touched object, so eight moves round an arc
             f = rng.choice(sorted(down))
-            lines.append(f"circle {f} {rng.choice([-360, -90, 45, 90, 270, 720])} {rng.choice([0.2, 0.5, 1.0])}")
+            radius = rng.choice([40, 120, 300])
+            turn = rng.choice([-2, -1, 1, 2]) * math.pi
+            step_time = rng.choice([0.02, 0.05, 0.1])
+            prev = (radius, 0.0)
+            for i in range(1, 9):
+                a = turn * i / 8
+                point = (radius * math.cos(a), radius * math.sin(a))
+                lines.append(f"move {f} {round(point[0] - prev[0])} {round(point[1] - prev[1])} {step_time}")
+                prev = point
         elif r < 0.78 and down:  # lift one or all
             lift = sorted(down) if rng.random() < 0.3 else [rng.choice(sorted(down))]
             for f in lift:

@@ -103,7 +103,9 @@ TEST(TextsContent, EveryTextIsWellFormedInEveryLanguage) {
             }
             // Two-line and longer texts keep at least their English line count: the boxes are laid out for
             // it.
-            if (english.size() > 1) EXPECT_GE(lines.size(), english.size());
+            if (english.size() > 1) {
+                EXPECT_GE(lines.size(), english.size());
+            }
         }
     }
 }

@@ -76,7 +76,9 @@ TEST_P(LevelLayout, GadgetsAreOnScreenAndTouchable) {
         else
             EXPECT_EQ(hit, g) << "covered by " << hit->path();
     }
-    if (c.level.controls >= 0) EXPECT_EQ(controls, c.level.controls);
+    if (c.level.controls >= 0) {
+        EXPECT_EQ(controls, c.level.controls);
+    }
 
     if (caseObject) {
         // Opened (the rule opens it in the frame after the sequence is done), the case lets the touch
