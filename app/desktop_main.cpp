@@ -1,8 +1,8 @@
 // voltikon: the game in a window (SDL2, OpenGL ES 3.0), with sound, mouse, touch and keys.
 #include "Host.h"
 #include "sdl/SdlBackend.h"
-#include "sdl/StepClock.h"
-#include "sdl/TouchRecorder.h"
+#include "gl/StepClock.h"
+#include "gl/TouchRecorder.h"
 #include "voltikon/platform/Scenario.h"
 #include <algorithm>
 #include <chrono>

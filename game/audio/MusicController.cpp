@@ -1,4 +1,5 @@
 #include "game/audio/MusicController.h"
+#include "game/ResourcePaths.h"
 
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Engine.h"
@@ -12,7 +13,7 @@ MusicController* MusicController::instance = nullptr;
 
 namespace {
 constexpr const char* kMenuSongName = "voltikon_mainmenu";
-constexpr const char* kInGameSong = "Musics/voltikon_ingame_01";
+constexpr const char* kInGameSong = res::kSongInGame;
 } // namespace
 
 VOLTIKON_CLASS(MusicController) {

@@ -1,4 +1,5 @@
 #include "game/frontend/LevelMenuController.h"
+#include "game/ResourcePaths.h"
 
 #include "game/audio/MusicController.h"
 #include "game/audio/SoundController.h"
@@ -56,7 +57,7 @@ void LevelMenuController::start() {
     finished = &gameObject().requireComponent<LevelFinished>();
 
     e.requireComponent<MusicController>("MusicController").actualSong =
-        e.resources().audioClip("Musics/voltikon_mainmenu");
+        e.resources().audioClip(res::kSongMainMenu);
 
     tap = &e.require("tap");
     tap->setActive(false);
@@ -80,16 +81,16 @@ void LevelMenuController::update() {
             led3->phase = true;
             finished->finished = true;
             menuTimer = now;
-            frontend::playOnce(*audioControl, "Sounds/Success", sfxVolume);
+            frontend::playOnce(*audioControl, res::kSoundSuccess, sfxVolume);
             e.requireComponent<MusicController>("MusicController").actualSong =
-                e.resources().audioClip("Musics/voltikon_ingame_01");
+                e.resources().audioClip(res::kSongInGame);
         }
         return;
     }
     if (now > menuTimer + menuTimerTimeOut) {
         // A player who has never finished the first level has no use for the selector yet.
         if (SaveLoad->getLevelRecord(0) != -1.0f)
-            e.loadScene("LevelSelector");
+            e.loadScene(res::kSceneLevelSelector);
         else
             e.loadScene(SaveLoad->getLevelName(0));
     }

@@ -1,4 +1,5 @@
 #include "game/frontend/LevelSelectorController.h"
+#include "game/ResourcePaths.h"
 
 #include "game/frontend/FrontendCommon.h"
 #include "game/gadgets/GadgetCommon.h"
@@ -223,9 +224,9 @@ void LevelSelectorController::buttonPress(int x) {
     if (x < 0 || x >= maxLevels || !buttons[x]) return;
     pressedLook(x, true);
     if (locks[x]->activeSelf()) {
-        playOnce("Sounds/button_nope_02");
+        playOnce(res::kSoundButtonNope02);
     } else {
-        playOnce("Sounds/button_03");
+        playOnce(res::kSoundButton03);
         SaveLoad->lastPlayed = x;
         engine().loadScene(SaveLoad->getLevelName(x));
     }
@@ -235,8 +236,8 @@ void LevelSelectorController::buttonPress(int x) {
 }
 
 void LevelSelectorController::BackButton() {
-    playOnce("Sounds/button_03");
-    engine().loadScene("Menu");
+    playOnce(res::kSoundButton03);
+    engine().loadScene(res::kSceneMenu);
 }
 
 } // namespace voltikon::game

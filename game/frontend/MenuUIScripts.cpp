@@ -1,4 +1,5 @@
 #include "game/frontend/MenuUIScripts.h"
+#include "game/ResourcePaths.h"
 
 #include "game/audio/MusicController.h"
 #include "game/audio/SoundController.h"
@@ -13,7 +14,7 @@ namespace voltikon::game {
 
 namespace {
 
-constexpr const char* kClick = "Sounds/button_03";
+constexpr const char* kClick = res::kSoundButton03;
 constexpr float kFlagY = -22.0f;
 
 // Carousel slots: flag k rests in slot k + 1; slots 0 and 6 are only passed through while moving.
@@ -26,9 +27,9 @@ struct MenuButton {
     const char* pressedSuffix;
 };
 constexpr MenuButton kMenuButtons[] = {
-    {"Canvas/Options", "_options_off", "_options_on"},
-    {"Canvas/Quit", "_quit_off", "_quit_on"},
-    {"Canvas/MoreGadgets", "_moregadgets_off", "_moregadgets_on"},
+    {"Canvas/Options", res::kOptionsOff, res::kOptionsOn},
+    {"Canvas/Quit", res::kQuitOff, res::kQuitOn},
+    {"Canvas/MoreGadgets", res::kMoreGadgetsOff, res::kMoreGadgetsOn},
 };
 
 } // namespace
@@ -114,8 +115,8 @@ void MenuUIScripts::startMenu() {
     for (std::size_t i = 0; i < std::size(kMenuButtons); ++i) {
         GameObject& button = e.require(kMenuButtons[i].path);
         *kept[i] = &button;
-        setButtonPictures(button, "GUI/" + code + kMenuButtons[i].normalSuffix,
-                          "GUI/" + code + kMenuButtons[i].pressedSuffix);
+        setButtonPictures(button, res::languagePicture(code, kMenuButtons[i].normalSuffix),
+                          res::languagePicture(code, kMenuButtons[i].pressedSuffix));
     }
 }
 
@@ -211,7 +212,7 @@ void MenuUIScripts::setButtonPictures(GameObject& button, const std::string& nor
 
 void MenuUIScripts::SettingsButton() {
     click();
-    engine().loadScene("Settings");
+    engine().loadScene(res::kSceneSettings);
 }
 
 void MenuUIScripts::QuitButton() {
@@ -229,7 +230,7 @@ void MenuUIScripts::MoreGadgetsButton() {
 void MenuUIScripts::BackButton() {
     click();
     SaveLoad->saveSettings();
-    engine().loadScene("Menu");
+    engine().loadScene(res::kSceneMenu);
 }
 
 void MenuUIScripts::music_volume_changed(float) {
@@ -325,8 +326,9 @@ void MenuUIScripts::ResetGame() {
 void MenuUIScripts::updateLanugage(int language) {
     Engine& e = engine();
     const std::string code = languageCode();
-    setButtonPictures(e.require("Canvas/content/reset_button"), "GUI/" + code + "_resetgame_off",
-                      "GUI/" + code + "_resetgame_on");
+    setButtonPictures(e.require("Canvas/content/reset_button"),
+                      res::languagePicture(code, res::kResetGameOff),
+                      res::languagePicture(code, res::kResetGameOn));
     if (!TextTables::isLanguage(language)) return;
     const TextTables& t = frontend::texts(e);
     namespace tt = text_table;
@@ -351,7 +353,7 @@ void MenuUIScripts::updateFlags() {
         flag.setLocalPosition(Vec3(flagsPosX[k + 1], kFlagY, 0.0f));
         flag.setLocalScale(Vec3(flagsScale[k + 1]));
         flag.requireComponent<Image>().sprite =
-            r.picture("GUI/" + SaveLoad->languages.at(std::size_t(language)) + "_flag");
+            r.picture(res::languagePicture(SaveLoad->languages.at(std::size_t(language)), res::kFlag));
     }
     flagMoveInProgress = false;
 }

@@ -1,4 +1,5 @@
 #include "game/frontend/TheEndController.h"
+#include "game/ResourcePaths.h"
 
 #include "game/frontend/FrontendCommon.h"
 #include "game/gadgets/GadgetCommon.h"
@@ -44,7 +45,7 @@ void TheEndController::update() {
     Engine& e = engine();
     const float y = scroll->localPosition().y + kScrollSpeed * e.deltaTime();
     scroll->setLocalPosition(Vec3(0.0f, y, 0.0f));
-    if (y > kScrollEnd) e.loadScene("Menu");
+    if (y > kScrollEnd) e.loadScene(res::kSceneMenu);
 }
 
 } // namespace voltikon::game

@@ -1,10 +1,12 @@
 #include "game/level/UIScripts.h"
+#include "game/ResourcePaths.h"
 
 #include "game/audio/SoundController.h"
 #include "game/level/TimeFormat.h"
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -13,7 +15,7 @@ namespace voltikon::game {
 
 namespace {
 
-constexpr const char* kClick = "Sounds/button_03";
+constexpr const char* kClick = res::kSoundButton03;
 // Narrowness 1 is a 1:2 screen: maxAspect - 0.5.
 constexpr float kNarrowSpan = 0.062218904f;
 // How far the top widgets move down on a screen with a cut-out.
@@ -176,11 +178,8 @@ void UIScripts::awake() {
     hintButton = &e.require("inGameGUI/Canvas/HintButton");
     hintButton->setActive(false);
 
-    // The hint picture is named after the level's four digits ("Level0107" -> GUI/hint0107). A shorter scene
-    // name gives a path without them, which is reported as the missing picture it is.
     const std::string& scene = e.activeSceneName();
-    const std::string digits = scene.size() > 5 ? scene.substr(5, 4) : std::string();
-    hint->requireComponent<RawImage>().texture = e.resources().picture("GUI/hint" + digits);
+    hint->requireComponent<RawImage>().texture = e.resources().picture(res::hintPicture(scene));
     hint->setActive(false);
 
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
@@ -213,8 +212,10 @@ void UIScripts::awake() {
     timerStart = e.time();
 
     const std::string& code = SaveLoad->languages.at(std::size_t(SaveLoad->actualLanguage));
-    welldone->requireComponent<Image>().sprite = e.resources().picture("GUI/" + code + "_welldone");
-    newrecord->requireComponent<Image>().sprite = e.resources().picture("GUI/" + code + "_newrecord");
+    welldone->requireComponent<Image>().sprite =
+        e.resources().picture(res::languagePicture(code, res::kWellDone));
+    newrecord->requireComponent<Image>().sprite =
+        e.resources().picture(res::languagePicture(code, res::kNewRecord));
 
     audioControl = &e.requireComponent<AudioSource>("SoundController");
     sfxVolume = e.requireComponent<SoundController>("SoundController").sfxVolume;
@@ -275,7 +276,7 @@ void UIScripts::playClick() {
 void UIScripts::BackButton() {
     playClick();
     // Before the first level has a best time there is no selector worth showing.
-    engine().loadScene(SaveLoad->getLevelRecord(0) != -1.0f ? "LevelSelector" : "Menu");
+    engine().loadScene(SaveLoad->getLevelRecord(0) != -1.0f ? res::kSceneLevelSelector : res::kSceneMenu);
 }
 
 void UIScripts::ReloadButton() {
@@ -380,14 +381,31 @@ void UIScripts::winStep1() {
         SaveLoad->saveSettings();
     }
     if (t < SaveLoad->getLevelStar3level(actualLevel))
-        playOnce("Sounds/well_done_3_stars");
+        playOnce(res::kSoundWellDone3Stars);
     else if (t < SaveLoad->getLevelStar2level(actualLevel))
-        playOnce("Sounds/well_done_2_stars");
+        playOnce(res::kSoundWellDone2Stars);
     else if (t < SaveLoad->getLevelStar1level(actualLevel))
-        playOnce("Sounds/well_done_1_star");
+        playOnce(res::kSoundWellDone1Star);
     else
-        playOnce("Sounds/well_done");
+        playOnce(res::kSoundWellDone);
     showWin = 2;
+}
+
+// The stamp goes just right of the time, whose width changes with its digits; where the screen's edge leaves
+// less room than the stamp's width it narrows, keeping its shape, rather than covering the last digit.
+void UIScripts::placeNewRecordStamp() {
+    constexpr float gap = 14.0f;        // canvas units between the last digit and the stamp
+    constexpr float rightEdge = 530.0f; // half the reference width, less a margin: always on screen
+    constexpr float narrowest = 0.6f;   // share of its width the stamp may shrink to
+    const Text& time = uitime->requireComponent<Text>();
+    RectTransform& stamp = newrecord->requireComponent<RectTransform>();
+    const float left = uitime->localPosition().x + time.preferredWidth() * 0.5f + gap;
+    const Vec2 full = stamp.sizeDelta;
+    const float width = std::max(full.x * narrowest, std::min(full.x, rightEdge - left));
+    stamp.sizeDelta = full * (width / full.x);
+    Vec3 p = newrecord->localPosition();
+    p.x = left + width * 0.5f;
+    newrecord->setLocalPosition(p);
 }
 
 void UIScripts::winStep2() {
@@ -401,6 +419,7 @@ void UIScripts::winStep2() {
     anim(*limit3).play("limit");
 
     uitime->requireComponent<Text>().text = formatTime(t);
+    placeNewRecordStamp();
 
     // The panel shows the best time from before this finish.
     tmpT1 = std::floor(tmpT);
@@ -410,7 +429,7 @@ void UIScripts::winStep2() {
 
     if (tmpT == -1.0f || t < tmpT) {
         anim(*newrecord).play("newrecord");
-        playOnce("Sounds/new_record_stamp");
+        playOnce(res::kSoundNewRecordStamp);
     }
     anim(*result).play("results");
 
@@ -460,11 +479,11 @@ void UIScripts::advance() {
     } while (actualLevel < 20 && SaveLoad->getLevelName(actualLevel) == "notused");
     SaveLoad->lastPlayed = actualLevel;
     if (actualLevel == 9) {
-        engine().loadScene("RateFollow");
+        engine().loadScene(res::kSceneRateFollow);
     } else if (actualLevel >= 20) {
         SaveLoad->lastPlayed = 18;
         SaveLoad->lastPage = 0;
-        engine().loadScene("TheEnd");
+        engine().loadScene(res::kSceneTheEnd);
     } else {
         engine().loadScene(SaveLoad->getLevelName(actualLevel));
     }

@@ -45,12 +45,6 @@ constexpr SystemLanguage kSystemLanguages[] = {
     {"tr", 8}, {"el", 9}, {"gr", 9}, {"pt", 10}, {"nl", 11}, {"ru", 12},
 };
 
-struct LevelSlot {
-    const char* scene;
-    float star1, star2, star3;
-    const char* cutscene;
-};
-
 // The order of play, which is not the order of the scene numbers.
 constexpr LevelSlot kLevels[] = {
     {"Level0101", 3, 1, 0.5f, "c1_1"},  {"Level0102", 5, 3, 1.8f, "c1_2"},
@@ -65,6 +59,10 @@ constexpr LevelSlot kLevels[] = {
 };
 
 } // namespace
+
+std::span<const LevelSlot> levelTable() {
+    return kLevels;
+}
 
 int defaultLanguageFor(std::string_view systemLanguage) {
     for (const auto& s : kSystemLanguages)

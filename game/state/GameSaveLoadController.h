@@ -4,6 +4,8 @@
 #include "voltikon/platform/Registry.h"
 
 #include <array>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,18 @@ namespace voltikon::game {
 class MusicController;
 class SoundController;
 
+// The game's languages, in the order of the language setting.
+inline constexpr const char* kLanguageCodes[] = {"en", "de", "fr", "es", "it", "hu", "sk",
+                                                 "pl", "tr", "gr", "pt", "nl", "ru"};
+
+struct LevelSlot {
+    const char* scene;
+    float star1, star2, star3;
+    const char* cutscene; // the closing clip of the win screen
+};
+// The fixed level table, in the order of play.
+std::span<const LevelSlot> levelTable();
+
 // The game state on "GameSaveLoadController", one for the whole run: settings, the fixed level table, best
 // times and the two navigation markers, and the save file behind them.
 class GameSaveLoadController : public Behaviour {
@@ -19,8 +33,7 @@ class GameSaveLoadController : public Behaviour {
     ~GameSaveLoadController() override;
 
     int numberOfLanguages = kDefaultNumberOfLanguages;
-    std::vector<std::string> languages{"en", "de", "fr", "es", "it", "hu", "sk",
-                                       "pl", "tr", "gr", "pt", "nl", "ru"};
+    std::vector<std::string> languages{std::begin(kLanguageCodes), std::end(kLanguageCodes)};
     int actualLanguage = 0;
     float actualMusicVolume = 0.0f;
     float actualSfxVolume = 0.0f;

@@ -1,5 +1,5 @@
 #include "DesktopKit.h"
-#include "sdl/Png.h"
+#include "gl/Png.h"
 #include <algorithm>
 #include <cmath>
 #include <set>

@@ -1,5 +1,5 @@
 // Mouse and touch to fingers: what the engine's feed receives for each way of pressing.
-#include "sdl/Fingers.h"
+#include "gl/Fingers.h"
 #include <gtest/gtest.h>
 #include <sstream>
 

@@ -1,5 +1,5 @@
 // The sound queue between the mixer and the device: order kept, silence when dry, bounded delay.
-#include "sdl/SampleRing.h"
+#include "gl/SampleRing.h"
 #include <gtest/gtest.h>
 #include <numeric>
 #include <vector>

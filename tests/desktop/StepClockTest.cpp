@@ -1,6 +1,6 @@
 // Logic steps per rendered frame as real time passes: as many as time asks, at most six, no catching up after
 // a stall or a pause.
-#include "sdl/StepClock.h"
+#include "gl/StepClock.h"
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // A recording replayed by the scenario runner must give the engine the same touches, frame by frame, as the
 // player's input gave it while recording, whatever the fingers did between two frames.
 #include "DesktopKit.h"
-#include "sdl/TouchRecorder.h"
+#include "gl/TouchRecorder.h"
 #include "voltikon/platform/Scenario.h"
 #include <gtest/gtest.h>
 #include <sstream>

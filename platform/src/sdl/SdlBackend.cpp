@@ -1,5 +1,5 @@
 #include "sdl/SdlBackend.h"
-#include "sdl/Png.h"
+#include "gl/Png.h"
 #include "voltikon/platform/Engine.h"
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>

@@ -1,9 +1,9 @@
 #pragma once
 // The desktop device: an SDL2 window with an OpenGL ES 3.0 context, SDL audio, mouse, touch and keys, and the
 // system services the game asks for (language, data folder, links).
-#include "sdl/Fingers.h"
-#include "sdl/GlRenderer.h"
-#include "sdl/SampleRing.h"
+#include "gl/Fingers.h"
+#include "gl/GlRenderer.h"
+#include "gl/SampleRing.h"
 #include "voltikon/platform/Backend.h"
 #include <array>
 #include <cstdint>
