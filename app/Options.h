@@ -11,9 +11,9 @@ namespace voltikon::app {
 struct Options {
     std::string scene = "Menu";
     bool sceneGiven = false;
-    std::string script;        // --run
-    std::optional<int> frames; // --frames
-    std::optional<float> seconds;
+    std::string script;                 // --run
+    std::optional<std::int64_t> frames; // --frames
+    std::optional<double> seconds;
     int width = 1080, height = 1920;
     bool screenGiven = false;
     // --safe-area X,Y,W,H in pixels (origin bottom-left), as on a screen with a display cut-out; unset: the
@@ -36,11 +36,17 @@ struct Options {
     bool help = false;
 };
 
-// Parses argv; throws std::invalid_argument with a message on a bad option.
+// How long voltikon-sim runs without a script and without --frames or --seconds.
+inline constexpr double kDefaultSeconds = 5.0;
+
+// Parses argv; throws std::invalid_argument with a message that names the option on a bad one.
 Options parseOptions(const std::vector<std::string>& args, bool desktop);
 std::string usage(bool desktop);
 
-// The whole text of a scenario script; nothing when the file cannot be read.
+// The whole text of a scenario script; nothing when the file cannot be read or is a folder.
 std::optional<std::string> readScriptFile(const std::string& path);
+// The script that --run names; throws std::invalid_argument for a folder, an unreadable file or a script
+// without a single command.
+std::string loadScript(const std::string& path);
 
 } // namespace voltikon::app

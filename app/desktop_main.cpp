@@ -97,9 +97,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!opt.script.empty()) {
-            auto text = app::readScriptFile(opt.script);
-            if (!text) throw std::invalid_argument("cannot read script " + opt.script);
-            scriptText = *text;
+            scriptText = app::loadScript(opt.script);
             // Options written in the script come first; the command line wins.
             auto inScript = scenarioOptions(scriptText);
             if (!inScript.empty()) {
@@ -150,6 +148,9 @@ int main(int argc, char** argv) {
         backend.renderer().setAlwaysRedraw(std::getenv("VOLTIKON_REDRAW") != nullptr);
         // A screenshot run draws as fast as it can; a watched run keeps to the display's pace.
         backend.setPaced(opt.screenshot.empty());
+        const auto startScene = scenarioStartScene(scriptText);
+        const bool startLoaded = startScene && (!opt.sceneGiven || opt.scene == *startScene);
+        if (startLoaded) opt.scene = *startScene; // and a recording names where it started
         host.boot(opt.scene);
         bootedMs = msSinceStart();
 
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
         drawEachFrame.enabled = true;
         backend.setSink(&handsOff);
         if (!scriptText.empty()) {
-            ScenarioResult r = runScenario(driver, scriptText, opt.script);
+            ScenarioResult r = runScenario(driver, scriptText, opt.script, false, startLoaded);
             for (auto& f : r.failures)
                 std::cerr << f << "\n";
             std::cout << opt.script << ": " << r.commands << " commands, " << r.expects

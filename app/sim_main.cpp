@@ -21,9 +21,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (!opt.script.empty()) {
-            auto text = app::readScriptFile(opt.script);
-            if (!text) throw std::invalid_argument("cannot read script " + opt.script);
-            scriptText = *text;
+            scriptText = app::loadScript(opt.script);
             // Options written in the script ("#! --screen 1080x2160") come first; the command line wins.
             auto inScript = scenarioOptions(scriptText);
             if (!inScript.empty()) {
@@ -65,7 +63,11 @@ int main(int argc, char** argv) {
             backend.advance(e.deltaTime());
             backend.present(e);
         });
-        host.boot(opt.scene);
+        // A script that starts with "scene X" starts as --scene X would, unless the command line names
+        // another scene to start from.
+        const auto startScene = scenarioStartScene(scriptText);
+        const bool startLoaded = startScene && (!opt.sceneGiven || opt.scene == *startScene);
+        host.boot(startLoaded ? *startScene : opt.scene);
         if (opt.autoplay) {
             app::AutoplayOptions ao;
             ao.levelScripts = VOLTIKON_LEVEL_SCRIPTS_DIR;
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
         Driver driver(engine);
         int status = 0;
         if (!opt.script.empty()) {
-            ScenarioResult r = runScenario(driver, scriptText, opt.script);
+            ScenarioResult r = runScenario(driver, scriptText, opt.script, false, startLoaded);
             for (auto& f : r.failures)
                 std::cerr << f << "\n";
             std::cout << opt.script << ": " << r.commands << " commands, " << r.expects
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
         else if (opt.seconds)
             driver.wait(*opt.seconds);
         else if (opt.script.empty())
-            driver.wait(5.0f);
+            driver.wait(app::kDefaultSeconds);
         if (trace)
             std::cout << "trace: " << trace->lines() << " frames, hash " << std::hex << trace->hash()
                       << std::dec << "\n";

@@ -703,10 +703,15 @@ enum class ReadOutcome { Read, Missing, Failed };
 
 ReadOutcome readWholeFile(const std::filesystem::path& file, std::size_t maxBytes,
                           std::vector<std::uint8_t>& out) {
-    const int fd = openRetrying(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO or a device can block for ever (a FIFO waits for a writer), so only a regular file is
+    // opened, and without blocking in case something else takes the name between the check and the open.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? ReadOutcome::Missing : ReadOutcome::Failed;
+    if (!S_ISREG(st.st_mode)) return ReadOutcome::Failed;
+    const int fd = openRetrying(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadOutcome::Missing : ReadOutcome::Failed;
 
-    struct stat st {};
     bool ok =
         ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) <= maxBytes;
     if (ok) {
@@ -827,8 +832,18 @@ bool writeSaveFileAtomically(const std::filesystem::path& file, std::span<const 
     // a crash is replaced by the next save instead of piling up.
     std::filesystem::path temp = file;
     temp += ".tmp";
-    ::unlink(temp.c_str());
-    const int fd = openRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (::unlink(temp.c_str()) != 0 && errno == EISDIR) ::rmdir(temp.c_str());
+    int fd = openRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // Something that is not ours to delete (a folder with content) holds the fixed name; a unique name
+        // beside it keeps the save working instead of failing every time from now on.
+        std::string unique = temp.string() + ".XXXXXX";
+        fd = ::mkostemp(unique.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            temp = unique;
+            (void)::fchmod(fd, 0644);
+        }
+    }
     if (fd < 0) return false;
 
     bool ok = writeAll(fd, bytes) && fsyncRetrying(fd);
@@ -886,9 +901,9 @@ bool isValidVolume(float volume) {
     return std::isfinite(volume);
 }
 
-// Written so that NaN, which fails every comparison, fails the check too.
+// NaN fails every comparison; infinity would show as a time that cannot be written ("inf:-nan").
 bool isValidRecord(float record) {
-    return record == kNoRecord || record >= 0.0f;
+    return record == kNoRecord || (record >= 0.0f && std::isfinite(record));
 }
 
 LoadPlan planLoad(const LoadResult& loaded, int defaultLanguage, int numberOfLanguages) {

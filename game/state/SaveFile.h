@@ -100,7 +100,8 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
 LoadResult readSaveFile(const std::filesystem::path& file);
 
 // Replaces `file` so that a crash or a full disk at any point leaves either the old content or the new one:
-// writes a temporary file beside it, flushes it to disk, renames it over `file`, then flushes the folder.
+// writes a temporary file beside it (file + ".tmp", or a unique name beside that when a folder holds that
+// name), flushes it to disk, renames it over `file`, then flushes the folder.
 // On failure before the rename the old file is untouched and the temporary file is removed. Returns false
 // on any failure (including the final folder flush, when the new content is in place but not known to be
 // durable); the game does not tell the player either way.
@@ -124,7 +125,7 @@ SaveData settingsToSave(int actualLanguage, float actualMusicVolume, float actua
 bool isValidLanguage(int language, int numberOfLanguages = kDefaultNumberOfLanguages);
 // Any finite volume is kept as stored; NaN and infinities are damage.
 bool isValidVolume(float volume);
-// A best time is exactly -1 (never finished) or a time of 0 or more; NaN is damage.
+// A best time is exactly -1 (never finished) or a finite time of 0 or more; NaN and infinities are damage.
 bool isValidRecord(float record);
 
 // Volumes the load hands to the music and effect players.
@@ -148,8 +149,8 @@ struct LoadPlan {
 // What loading does with what was found on disk:
 // - no file, a damaged file, a version other than exactly 0.5, a language outside the list, or a volume that
 //   is not finite: the defaults, saved, and the players are not touched;
-// - otherwise the stored volumes go to the players, and then, if any record is neither -1 nor 0 or more
-//   (or is NaN), corruptData is set and the controller gets the defaults, saved;
+// - otherwise the stored volumes go to the players, and then, if any record is neither -1 nor 0 or more and
+//   finite (NaN, +infinity), corruptData is set and the controller gets the defaults, saved;
 // - otherwise every stored value is kept exactly as it is and nothing is written.
 LoadPlan planLoad(const LoadResult& loaded, int defaultLanguage,
                   int numberOfLanguages = kDefaultNumberOfLanguages);

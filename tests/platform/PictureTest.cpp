@@ -516,7 +516,7 @@ TEST(PictureTest, PlacesTextByAlignmentAndFitsIt) {
     auto render = [](json text) {
         json op = {{"op", "text"}, {"text", "HH"}, {"x", 150}, {"y", 50}, {"size", 40}, {"color", "#ffffff"}};
         op.update(text);
-        return inkOf(renderPictureRecipe(canvas(300, 100, {op})));
+        return inkOf(renderPictureRecipe(canvas(300, 100, json::array({op}))));
     };
     const Ink middle = render({{"align", "center"}, {"valign", "middle"}});
     EXPECT_NEAR(middle.midX(), 150, 2);
@@ -539,7 +539,7 @@ TEST(PictureTest, PlacesTextByAlignmentAndFitsIt) {
                      {"size", 40},
                      {"color", "#ffffff"},
                      {"outline", {{"color", "#ff0000"}, {"width", 3}}}};
-    const RgbaImage img = renderPictureRecipe(canvas(60, 60, {outlined}));
+    const RgbaImage img = renderPictureRecipe(canvas(60, 60, json::array({outlined})));
     int red = 0, white = 0;
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
         if (img.rgba[i + 3] == 255 && img.rgba[i + 1] < 10) ++red;
@@ -554,7 +554,7 @@ TEST(PictureTest, MalformedRecipesNameTheProblem) {
     auto with = [&](json change) {
         json op = rect;
         op.update(change);
-        return canvas(10, 10, {op});
+        return canvas(10, 10, json::array({op}));
     };
     const struct {
         const char* name;
@@ -568,7 +568,7 @@ TEST(PictureTest, MalformedRecipesNameTheProblem) {
         {"fractional width", json{{"width", 4.5}, {"height", 4}}, "'width' must be a whole number"},
         {"ops not a list", json{{"width", 4}, {"height", 4}, {"ops", "rect"}}, "'ops' must be a list"},
         {"op not an object", canvas(4, 4, {3}), "ops[0]: an operation must be an object"},
-        {"no op name", canvas(4, 4, {json::object()}), "missing string 'op'"},
+        {"no op name", canvas(4, 4, json::array({json::object()})), "missing string 'op'"},
         {"unknown op", canvas(4, 4, {{{"op", "spiral"}}}), "unknown operation 'spiral'"},
         {"missing field", canvas(4, 4, {{{"op", "circle"}, {"cx", 1}, {"cy", 1}, {"fill", "#fff"}}}),
          "ops[0] (circle): missing number 'r'"},

@@ -238,6 +238,115 @@ TEST_F(ScenarioLanguageTest, FailuresNameTheLineAndTheActualValue) {
     }
 }
 
+TEST_F(ScenarioLanguageTest, CancelEndsATouchAsTheSystemWould) {
+    EXPECT_RUNS("down 0 100,200\nframes 1\ncancel 0\n");
+    const auto f0 = frame();
+    EXPECT_RUNS("frames 1\n");
+    auto cancelled = seenIn(f0 + 1);
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0].phase, TouchPhase::Canceled);
+    EXPECT_FALSE(run("cancel 0\n").ok) << "finger 0 is no longer down";
+    EXPECT_FALSE(run("cancel x\n").ok);
+}
+
+TEST_F(ScenarioLanguageTest, RightSideMayBeAnotherField) {
+    EXPECT_RUNS("frames 3\n");
+    const struct {
+        const char* condition;
+        bool holds;
+    } cases[] = {
+        {"Lamp.001.TLog.updates == Lamp.001.TLog.updates", true},
+        {"Lamp.001.TLog.removeAtFrame < Lamp.001.TLog.updates", true},
+        {"Main Camera.Camera.fieldOfView > Lamp.001.TLog.updates", true},
+        {"Lamp.001 position.x == Box A position.x", false},
+        {"Lamp.001 position.z == Box A position.z", true},
+        {"Lamp.001 position.x == Lamp.001.TLog.updates", false},
+        // Literals stay literals: a bare word, a quoted string with a dot, a number with one.
+        {"scene == Script", true},
+        {"UI/Label text != \"Lamp.001.TLog.updates\"", true},
+        {"Main Camera.Camera.fieldOfView == 60.0", true},
+    };
+    for (const auto& c : cases) {
+        std::string actual;
+        EXPECT_EQ(d->holds(c.condition, &actual), c.holds) << c.condition << " (actual " << actual << ")";
+    }
+    // A misspelt object, class or field on the right is an error, never a string that does not match.
+    for (const char* bad :
+         {"Lamp.001.TLog.updates == Lamp.002.TLog.updates", "Lamp.001.TLog.updates != Lamp.001.TLog.colour",
+          "UI/Label text != Label.Text.txt", "Lamp.001.TLog.updates != Lamp.001.Nothing.updates",
+          "Lamp.001 position.x == Nobody position.x"})
+        EXPECT_THROW(d->holds(bad), std::exception) << bad;
+    ScenarioResult r = run("expect Lamp.001.TLog.updates != Lamp.002.TLog.updates\n");
+    EXPECT_FALSE(r.ok);
+    // waituntil: a trailing number after a field is its timeout.
+    const auto f0 = frame();
+    EXPECT_RUNS("waituntil Lamp.001.TLog.updates >= Lamp.001.TLog.updates 0.5\n");
+    EXPECT_EQ(frame(), f0);
+}
+
+TEST_F(ScenarioLanguageTest, SoundAndAnimationChecks) {
+    engine->loadSceneImmediate("Audio");
+    EXPECT_RUNS("frames 1\n"
+                "expect Radio sound == quarter\n"
+                "expect Radio sounding == true\n"
+                "expect Speaker sound == \"\"\n"
+                "expect Speaker sounding == false\n");
+    engine->requireComponent<AudioSource>("Speaker").play();
+    EXPECT_RUNS("expect Speaker sound == quarter\nwait 0.5\nexpect Speaker sound == \"\"\n");
+    EXPECT_FALSE(run("expect Nobody sound == quarter\n").ok);
+
+    engine->loadSceneImmediate("Anim");
+    EXPECT_RUNS("frames 1\n"
+                "expect Fader animation == FadeOut\n"
+                "expect Player animation == \"\"\n"
+                "wait 1\n"
+                "expect Fader animation == \"\"\n");
+    engine->requireComponent<Animation>("Player").play("TSpin");
+    EXPECT_RUNS("expect Player animation == TSpin\n");
+    ScenarioResult noAnim = run("expect Player/Cap animation == TSpin\n");
+    ASSERT_FALSE(noAnim.ok);
+    EXPECT_NE(noAnim.failures[0].find("has no Animation"), std::string::npos) << noAnim.failures[0];
+}
+
+TEST_F(ScenarioLanguageTest, TimesAndCountsParseWholeAndInRange) {
+    EXPECT_RUNS("wait 0\nframes 0\n");
+    for (const char* bad : {"wait 1e12\n", "wait inf\n", "wait nan\n", "wait -1\n", "wait 0.5abc\n",
+                            "frames -5\n", "frames 3abc\n", "frames 1.5\n", "seed -1\n", "up 0x\n",
+                            "move 0 1,2\n", "waituntil scene == Menu inf\n", "waituntil scene == Menu -1\n",
+                            "scene ../scenes/Walkers\n", "scene /etc/passwd\n"}) {
+        ScenarioResult r = run(bad);
+        EXPECT_FALSE(r.ok) << bad;
+    }
+    EXPECT_EQ(Driver::framesFor(1e9, 0.25f), 4000000000) << "a long run is a run";
+    EXPECT_THROW(Driver::framesFor(1.0, 1e-30f), ScenarioError);
+    EXPECT_THROW(Driver::framesFor(Driver::kMaxSeconds * 2, 1.0f), ScenarioError);
+}
+
+TEST_F(ScenarioLanguageTest, AScriptWithoutCommandsFails) {
+    for (const char* text : {"", "# only a comment\n", "#! --seed 3\n\n   \n"}) {
+        EXPECT_FALSE(scenarioHasCommands(text)) << text;
+        ScenarioResult r = run(text);
+        EXPECT_FALSE(r.ok) << text;
+        ASSERT_EQ(r.failures.size(), 1u);
+        EXPECT_NE(r.failures[0].find("no commands"), std::string::npos) << r.failures[0];
+    }
+    EXPECT_TRUE(scenarioHasCommands("# x\nframes 1\n"));
+}
+
+TEST_F(ScenarioLanguageTest, AScriptThatStartsWithASceneStartsThere) {
+    EXPECT_EQ(scenarioStartScene("#! --seed 2\n# first the level\nscene Walkers\nframes 1\n"), "Walkers");
+    EXPECT_EQ(scenarioStartScene("frames 1\nscene Walkers\n"), std::nullopt);
+    EXPECT_EQ(scenarioStartScene("scene ../Walkers\n"), std::nullopt);
+    // The runner loaded it already: the line counts as a command and loads nothing more.
+    engine->loadSceneImmediate("Walkers");
+    const auto loads = engine->frameCount();
+    ScenarioResult r =
+        runScenario(*d, "scene Walkers\nframes 1\nexpect scene == Walkers\n", "t.vsc", false, true);
+    EXPECT_TRUE(r.ok) << (r.failures.empty() ? "" : r.failures[0]);
+    EXPECT_EQ(r.commands, 3);
+    EXPECT_EQ(engine->frameCount(), loads + 1);
+}
+
 TEST_F(ScenarioLanguageTest, RunnerOptionsAtTheTopOfAScript) {
     EXPECT_EQ(scenarioOptions("#! --screen 1080x2160 --seed 7\n# note\n#! --lang hu\nframes 1\n#! --late\n"),
               (std::vector<std::string>{"--screen", "1080x2160", "--seed", "7", "--lang", "hu"}));

@@ -102,6 +102,11 @@ bool Animation::isPlaying(std::string_view name) const {
     auto* s = state(name);
     return s && s->playing;
 }
+std::string_view Animation::playingClip() const {
+    for (auto& s : states_)
+        if (s.playing && s.clip) return s.clip->name;
+    return {};
+}
 
 void Animation::sample(std::string_view name, float t) {
     if (auto* s = state(name)) apply(*s, t);

@@ -1,6 +1,9 @@
 #include "voltikon/platform/Scenario.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -10,17 +13,31 @@ namespace voltikon {
 
 // ---------------------------------------------------------------- driver
 
-int Driver::framesFor(float seconds) const {
-    float dt = engine_.fixedDeltaTime();
-    return std::max(0, static_cast<int>(std::lround(seconds / dt)));
+std::int64_t Driver::framesFor(double seconds, float frameTime) {
+    if (!std::isfinite(seconds) || seconds < 0.0)
+        throw ScenarioError("a time must be a finite number of seconds, 0 or more, not " +
+                            std::to_string(seconds));
+    if (seconds > kMaxSeconds)
+        throw ScenarioError(std::to_string(seconds) + " s is longer than a run can be (2^31 s)");
+    const double n = std::round(seconds / double(frameTime));
+    if (!(n <= double(kMaxFrames)))
+        throw ScenarioError(std::to_string(seconds) + " s is more than 2^53 frames of " +
+                            std::to_string(frameTime) + " s");
+    return static_cast<std::int64_t>(n);
 }
 
-void Driver::frames(int n) {
-    for (int i = 0; i < n; ++i)
+std::int64_t Driver::framesFor(double seconds) const {
+    return framesFor(seconds, engine_.fixedDeltaTime());
+}
+
+void Driver::frames(std::int64_t n) {
+    if (n < 0 || n > kMaxFrames)
+        throw ScenarioError("frames takes 0 to 2^53 frames, not " + std::to_string(n));
+    for (std::int64_t i = 0; i < n; ++i)
         engine_.frame();
 }
 
-void Driver::wait(float seconds) {
+void Driver::wait(double seconds) {
     frames(framesFor(seconds));
 }
 
@@ -63,6 +80,12 @@ void Driver::up(int finger) {
     engine_.inputFeed().fingerUp(finger);
 }
 
+void Driver::cancel(int finger) {
+    if (!engine_.inputFeed().isDown(finger))
+        throw ScenarioError("finger " + std::to_string(finger) + " is not down");
+    engine_.inputFeed().fingerCancel(finger);
+}
+
 void Driver::back() {
     engine_.inputFeed().backKey();
 }
@@ -74,9 +97,9 @@ Vec2 Driver::fingerPosition(int finger) const {
 void Driver::move(int finger, Vec2 delta, float seconds) {
     if (!engine_.inputFeed().isDown(finger))
         throw ScenarioError("finger " + std::to_string(finger) + " is not down");
-    int n = std::max(1, framesFor(seconds));
+    std::int64_t n = std::max<std::int64_t>(1, framesFor(seconds));
     Vec2 start = engine_.inputFeed().position(finger);
-    for (int k = 1; k <= n; ++k) {
+    for (std::int64_t k = 1; k <= n; ++k) {
         engine_.inputFeed().fingerMove(finger, start + delta * (float(k) / float(n)));
         engine_.frame();
     }
@@ -95,10 +118,12 @@ void Driver::circle(int finger, float degrees, float seconds) {
         throw ScenarioError("finger " + std::to_string(finger) +
                             " sits on the centre it should circle; land it off-centre (down F OBJECT DX,DY)");
     float a0 = std::atan2(r.y, r.x);
-    int n = std::max(1, framesFor(seconds));
+    std::int64_t n = std::max<std::int64_t>(1, framesFor(seconds));
     // At most 10 degrees per step, so the turn is read the way it was meant.
-    n = std::max(n, static_cast<int>(std::ceil(std::fabs(degrees) / 10.0f)));
-    for (int k = 1; k <= n; ++k) {
+    if (!(std::fabs(double(degrees)) / 10.0 <= double(kMaxFrames)))
+        throw ScenarioError("cannot circle " + std::to_string(degrees) + " degrees");
+    n = std::max(n, static_cast<std::int64_t>(std::ceil(std::fabs(degrees) / 10.0f)));
+    for (std::int64_t k = 1; k <= n; ++k) {
         float a = a0 - glm::radians(degrees) * float(k) / float(n); // clockwise with y up
         engine_.inputFeed().fingerMove(finger, fi.center + radius * Vec2(std::cos(a), std::sin(a)));
         engine_.frame();
@@ -202,7 +227,9 @@ static FieldRef resolveField(const Engine& engine, std::string_view expr) {
 // The words that end an "OBJECT PROPERTY" read. Anything else after a space is part of a name ("Main
 // Camera").
 static bool isPropertyWord(std::string_view w) {
-    if (w == "shown" || w == "active" || w == "text" || w == "alpha") return true;
+    if (w == "shown" || w == "active" || w == "text" || w == "alpha" || w == "sound" || w == "sounding" ||
+        w == "animation")
+        return true;
     std::string_view base = w.substr(0, w.find('.'));
     return base == "position" || base == "worldposition" || base == "rotation" || base == "worldrotation" ||
            base == "scale";
@@ -227,6 +254,17 @@ Value Driver::read(std::string_view expr) const {
             if (auto* t = o.getComponent<Text>()) return t->text;
             if (auto* t = o.getComponent<TextMesh>()) return t->text;
             throw ScenarioError("'" + path + "' has no text");
+        }
+        if (prop == "sound" || prop == "sounding") {
+            auto* src = o.getComponent<AudioSource>();
+            if (!src) throw ScenarioError("'" + path + "' has no AudioSource");
+            if (prop == "sounding") return src->isSounding();
+            return src->isPlaying() && src->clip ? src->clip->name : std::string();
+        }
+        if (prop == "animation") {
+            auto* anim = o.getComponent<Animation>();
+            if (!anim) throw ScenarioError("'" + path + "' has no Animation");
+            return std::string(anim->playingClip());
         }
         if (prop == "alpha") {
             if (auto* g = o.getComponent<CanvasGroup>()) return g->alpha;
@@ -336,11 +374,18 @@ static bool isOp(const std::string& s) {
 
 struct Condition {
     std::string lhs, op;
-    std::vector<std::string> args;
-    std::size_t used = 0; // tokens consumed
+    std::vector<std::string> args;      // within: LO HI; a comparison: the words of its right side
+    std::optional<std::string> timeout; // waituntil's trailing number
 };
 
-static Condition parseCondition(const std::vector<std::string>& t, std::size_t from) {
+static bool isNumberWord(const std::string& s) {
+    Value v = parseLiteral(s);
+    return std::holds_alternative<int>(v) || std::holds_alternative<float>(v);
+}
+
+// A condition from word `from` to the end. With allowTimeout, a last number after a complete condition is
+// waituntil's timeout.
+static Condition parseCondition(const std::vector<std::string>& t, std::size_t from, bool allowTimeout) {
     Condition c;
     std::size_t i = from;
     while (i < t.size() && !isOp(t[i])) {
@@ -350,14 +395,46 @@ static Condition parseCondition(const std::vector<std::string>& t, std::size_t f
     }
     if (i >= t.size())
         throw ScenarioError("condition has no operator (== != < <= > >= within exists absent)");
+    if (c.lhs.empty()) throw ScenarioError("condition has nothing before '" + t[i] + "'");
     c.op = t[i++];
-    std::size_t n = c.op == "within" ? 2 : (c.op == "exists" || c.op == "absent") ? 0 : 1;
-    if (i + n > t.size())
-        throw ScenarioError("operator '" + c.op + "' needs " + std::to_string(n) + " value(s)");
-    for (std::size_t k = 0; k < n; ++k)
-        c.args.push_back(t[i++]);
-    c.used = i - from;
+    std::size_t end = t.size();
+    const std::size_t fixed = c.op == "within" ? 2 : (c.op == "exists" || c.op == "absent") ? 0 : 1;
+    const std::size_t left = end - i;
+    if (allowTimeout && left > fixed && isNumberWord(t.back())) {
+        c.timeout = t.back();
+        --end;
+    }
+    if (fixed == 1) {
+        // The right side of a comparison: one word, or the words of a read ("B position.x").
+        if (i >= end) throw ScenarioError("operator '" + c.op + "' needs a value");
+        c.args.assign(t.begin() + std::ptrdiff_t(i), t.begin() + std::ptrdiff_t(end));
+    } else {
+        if (end - i != fixed) {
+            if (end - i < fixed)
+                throw ScenarioError("operator '" + c.op + "' needs " + std::to_string(fixed) + " value(s)");
+            throw ScenarioError("unexpected words after the condition");
+        }
+        c.args.assign(t.begin() + std::ptrdiff_t(i), t.begin() + std::ptrdiff_t(end));
+    }
     return c;
+}
+
+// The right side of a comparison: a literal, or a read when it has a dot and is no number, or several
+// words. Reading it is strict, so a misspelt object is an error instead of a string that never matches.
+static Value rightSide(const Driver& d, const std::vector<std::string>& words) {
+    if (words.size() == 1) {
+        const std::string& w = words[0];
+        Value lit = parseLiteral(w);
+        if (!std::holds_alternative<std::string>(lit) || w.front() == '"' || w.find('.') == std::string::npos)
+            return lit;
+        return d.read(w);
+    }
+    std::string expr;
+    for (const auto& w : words) {
+        if (!expr.empty()) expr += ' ';
+        expr += unquote(w);
+    }
+    return d.read(expr);
 }
 
 static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
@@ -376,7 +453,7 @@ static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
             throw ScenarioError("within needs two numbers");
         return x >= lo && x <= hi;
     }
-    Value rhs = parseLiteral(c.args[0]);
+    Value rhs = rightSide(d, c.args);
     int cmp;
     double y;
     if (valueAsNumber(v, x) && valueAsNumber(rhs, y)) {
@@ -403,14 +480,13 @@ static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
 
 bool Driver::holds(std::string_view condition, std::string* actual) const {
     auto t = tokenize(condition);
-    Condition c = parseCondition(t, 0);
-    if (c.used != t.size()) throw ScenarioError("unexpected words after the condition");
+    Condition c = parseCondition(t, 0, false);
     return evaluate(*this, c, actual);
 }
 
 bool Driver::waitUntil(std::string_view condition, float timeout) {
-    int limit = framesFor(timeout);
-    for (int i = 0; i <= limit; ++i) {
+    const std::int64_t limit = framesFor(timeout);
+    for (std::int64_t i = 0; i <= limit; ++i) {
         if (holds(condition)) return true;
         if (i < limit) engine_.frame();
     }
@@ -419,10 +495,21 @@ bool Driver::waitUntil(std::string_view condition, float timeout) {
 
 // ---------------------------------------------------------------- scripts
 
+// The whole word as a finite number ("0.5abc", "inf" and "nan" are errors).
+static double wholeNumber(const std::string& s) {
+    Value v = parseLiteral(s);
+    double x = 0;
+    if ((!std::holds_alternative<int>(v) && !std::holds_alternative<float>(v)) || !valueAsNumber(v, x) ||
+        !std::isfinite(x) || s.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        throw ScenarioError("expected a number, got '" + s + "'");
+    // parseLiteral keeps the game's float; a duration is read in full.
+    return std::strtod(s.c_str(), nullptr);
+}
+
 static Vec2 parsePixel(const std::string& s) {
     auto comma = s.find(',');
     if (comma == std::string::npos) throw ScenarioError("expected X,Y, got '" + s + "'");
-    return {std::stof(s.substr(0, comma)), std::stof(s.substr(comma + 1))};
+    return {float(wholeNumber(s.substr(0, comma))), float(wholeNumber(s.substr(comma + 1)))};
 }
 
 static bool looksLikePixel(const std::string& s) {
@@ -439,13 +526,55 @@ static std::string joinedPath(const std::vector<std::string>& t, std::size_t fro
     return p;
 }
 
-static int intArg(const std::vector<std::string>& t, std::size_t i) {
+static std::int64_t wholeArg(const std::vector<std::string>& t, std::size_t i, std::int64_t lo,
+                             std::int64_t hi) {
     if (i >= t.size()) throw ScenarioError("missing argument");
-    return std::stoi(t[i]);
+    const std::string& s = t[i];
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi)
+        throw ScenarioError("expected a whole number from " + std::to_string(lo) + " to " +
+                            std::to_string(hi) + ", got '" + s + "'");
+    return v;
 }
-static float floatArg(const std::vector<std::string>& t, std::size_t i) {
+static int intArg(const std::vector<std::string>& t, std::size_t i) {
+    return int(wholeArg(t, i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+static double floatArg(const std::vector<std::string>& t, std::size_t i) {
     if (i >= t.size()) throw ScenarioError("missing argument");
-    return std::stof(t[i]);
+    return wholeNumber(t[i]);
+}
+
+bool isSceneName(std::string_view name) {
+    return !name.empty() && name.size() <= 64 &&
+           name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") ==
+               std::string_view::npos;
+}
+
+// The first command of a script, as words; empty when it has none.
+static std::vector<std::string> firstCommand(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> t;
+        try {
+            t = tokenize(line);
+        } catch (const ScenarioError&) {
+            return {"?"}; // a command, if a broken one: the run reports it
+        }
+        if (!t.empty()) return t;
+    }
+    return {};
+}
+
+std::optional<std::string> scenarioStartScene(const std::string& text) {
+    auto t = firstCommand(text);
+    if (t.size() == 2 && t[0] == "scene" && isSceneName(unquote(t[1]))) return unquote(t[1]);
+    return std::nullopt;
+}
+
+bool scenarioHasCommands(const std::string& text) {
+    return !firstCommand(text).empty();
 }
 
 // A move's distance in pixels, or as a share of the screen: "0.1h" is a tenth of its height, "-0.2w" a fifth
@@ -454,9 +583,9 @@ static float distanceArg(Driver& d, const std::vector<std::string>& t, std::size
     if (i >= t.size()) throw ScenarioError("missing argument");
     const std::string& s = t[i];
     const char unit = s.empty() ? '\0' : s.back();
-    if (unit != 'w' && unit != 'h') return std::stof(s);
+    if (unit != 'w' && unit != 'h') return float(wholeNumber(s));
     const Screen& screen = d.engine().screen();
-    return std::stof(s.substr(0, s.size() - 1)) * float(unit == 'w' ? screen.width : screen.height);
+    return float(wholeNumber(s.substr(0, s.size() - 1))) * float(unit == 'w' ? screen.width : screen.height);
 }
 
 std::vector<std::string> scenarioOptions(const std::string& text) {
@@ -476,7 +605,8 @@ std::vector<std::string> scenarioOptions(const std::string& text) {
     return opts;
 }
 
-ScenarioResult runScenario(Driver& d, const std::string& text, const std::string& name, bool keepGoing) {
+ScenarioResult runScenario(Driver& d, const std::string& text, const std::string& name, bool keepGoing,
+                           bool startLoaded) {
     ScenarioResult res;
     std::istringstream in(text);
     std::string line;
@@ -492,11 +622,15 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
             const std::string& cmd = t[0];
             if (cmd == "scene") {
                 if (t.size() != 2) throw ScenarioError("usage: scene NAME");
-                d.engine().loadScene(unquote(t[1]));
+                const std::string scene = unquote(t[1]);
+                if (!isSceneName(scene))
+                    throw ScenarioError("scene takes a name (letters, digits, _ and -), not '" + scene + "'");
+                // The runner started the first scene already, as --scene does.
+                if (!(startLoaded && res.commands == 1)) d.engine().loadScene(scene);
             } else if (cmd == "wait")
                 d.wait(floatArg(t, 1));
             else if (cmd == "frames")
-                d.frames(intArg(t, 1));
+                d.frames(wholeArg(t, 1, 0, Driver::kMaxFrames));
             else if (cmd == "tap") {
                 if (t.size() < 2) throw ScenarioError("usage: tap OBJECT");
                 d.tap(joinedPath(t, 1, t.size()));
@@ -513,11 +647,13 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                 }
             } else if (cmd == "up")
                 d.up(intArg(t, 1));
+            else if (cmd == "cancel")
+                d.cancel(intArg(t, 1));
             else if (cmd == "move")
                 d.move(intArg(t, 1), {distanceArg(d, t, 2), distanceArg(d, t, 3)},
-                       t.size() > 4 ? floatArg(t, 4) : 0.0f);
+                       t.size() > 4 ? float(floatArg(t, 4)) : 0.0f);
             else if (cmd == "circle")
-                d.circle(intArg(t, 1), floatArg(t, 2), t.size() > 3 ? floatArg(t, 3) : 0.0f);
+                d.circle(intArg(t, 1), float(floatArg(t, 2)), t.size() > 3 ? float(floatArg(t, 3)) : 0.0f);
             else if (cmd == "back")
                 d.back();
             else if (cmd == "set") {
@@ -526,24 +662,19 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                     throw ScenarioError("usage: set OBJECT.Class.field = VALUE");
                 d.set(joinedPath(t, 1, std::size_t(eq - t.begin())), *(eq + 1));
             } else if (cmd == "seed")
-                d.engine().random().setSeed(static_cast<std::uint64_t>(intArg(t, 1)));
+                d.engine().random().setSeed(static_cast<std::uint64_t>(wholeArg(t, 1, 0, INT64_MAX)));
             else if (cmd == "expect" || cmd == "waituntil") {
-                Condition c = parseCondition(t, 1);
-                float timeout = 30.0f;
-                if (1 + c.used < t.size()) {
-                    if (cmd == "expect" || 2 + c.used < t.size())
-                        throw ScenarioError("unexpected words after the condition");
-                    timeout = std::stof(t[1 + c.used]);
-                }
+                Condition c = parseCondition(t, 1, cmd == "waituntil");
+                double timeout = c.timeout ? wholeNumber(*c.timeout) : 30.0;
                 ++res.expects;
                 std::string actual;
                 bool ok;
                 if (cmd == "expect")
                     ok = evaluate(d, c, &actual);
                 else {
-                    int limit = d.framesFor(timeout);
+                    const std::int64_t limit = d.framesFor(timeout);
                     ok = false;
-                    for (int i = 0; i <= limit; ++i) {
+                    for (std::int64_t i = 0; i <= limit; ++i) {
                         if ((ok = evaluate(d, c, &actual))) break;
                         if (i < limit) d.engine().frame();
                     }
@@ -566,6 +697,10 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
             res.failures.push_back(where + line + "  -> " + e.what());
             if (!keepGoing) return res;
         }
+    }
+    if (res.commands == 0) {
+        res.ok = false;
+        res.failures.push_back(name + ": the script has no commands");
     }
     return res;
 }

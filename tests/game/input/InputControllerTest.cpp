@@ -342,7 +342,10 @@ TEST_P(InputControllerTest, TurningAngleAroundTheObjectCentre) {
 
 TEST_P(InputControllerTest, TwoFingersOnOneObjectTheHigherAnswers) {
     const std::pair<int, int> cases[] = {{1, 3}, {5, 2}, {0, 7}};
-    for (auto [first, second] : cases) {
+    for (const auto& c : cases) {
+        // Plain names: a lambda below captures them (a structured binding cannot be captured before C++20
+        // by every compiler).
+        const int first = c.first, second = c.second;
         SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(second));
         Rig r(GetParam());
         r.startUp();

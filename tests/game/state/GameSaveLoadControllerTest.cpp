@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <sys/resource.h>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -365,10 +367,17 @@ TEST(SaveSettings, AFailedWriteKeepsTheOldFileAndGoesUnnoticed) {
     run.start();
     const auto before = dir.onDisk();
     ASSERT_TRUE(before.has_value());
-    // The save's temporary file cannot be made where a folder is in its way.
-    std::filesystem::create_directories(dir.path() / "save.dat.tmp" / "keep");
+    // A file-size limit makes the write fail part-way, as a full disk would (and works even as root).
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     run.state().setLevelRecord(2, 9.5f);
-    ASSERT_NO_THROW(run.state().saveSettings());
+    EXPECT_NO_THROW(run.state().saveSettings());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(dir.onDisk(), before);
     EXPECT_EQ(run.state().getLevelRecord(2), 9.5f);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -11,7 +13,10 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace voltikon::game {
@@ -746,6 +751,9 @@ const RuleCase kRuleCases[] = {
     {"RecordMinusHalf", ok([](SaveData& d) { d.levelRecord[3] = -0.5f; }), false, true, true},
     {"RecordNaN", ok([](SaveData& d) { d.levelRecord[59] = kNaN; }), false, true, true},
     {"RecordMinusInfinite", ok([](SaveData& d) { d.levelRecord[0] = -kInf; }), false, true, true},
+    {"RecordPlusInfinite", ok([](SaveData& d) { d.levelRecord[5] = kInf; }), false, true, true},
+    {"RecordLargestFinite", ok([](SaveData& d) { d.levelRecord[5] = std::numeric_limits<float>::max(); }),
+     true, false, true},
     {"RecordJustBelowMinusOne", ok([](SaveData& d) { d.levelRecord[7] = std::nextafter(-1.0f, -2.0f); }),
      false, true, true},
     {"RecordExactlyZero", ok([](SaveData& d) { d.levelRecord.fill(0.0f); }), true, false, true},
@@ -773,8 +781,12 @@ class SaveFileDisk : public testing::Test {
   protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        // A parametrised test's name holds a '/', which would make a folder inside a folder and leave the
+        // outer one behind.
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         dir_ = std::filesystem::temp_directory_path() /
-               ("voltikon-save-" + std::to_string(::getpid()) + "-" + info->name());
+               ("voltikon-save-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         file_ = saveFilePath(dir_.string());
@@ -887,6 +899,7 @@ const FileCase kFileCases[] = {
     {"RecordOfSlot3MinusHalf", patched(kFixture, kRecordsAt + 12, {0x00, 0x00, 0x00, 0xBF}), false},
     {"RecordOfSlot3ExactlyZero", patched(kFixture, kRecordsAt + 12, {0x00, 0x00, 0x00, 0x00}), true},
     {"RecordNaN", patched(kFixture, kRecordsAt + 40, {0x00, 0x00, 0xC0, 0x7F}), false},
+    {"RecordPlusInfinite", patched(kFixture, kRecordsAt + 40, {0x00, 0x00, 0x80, 0x7F}), false},
     {"HugeArrayLength", patched(kFixture, kArrayLengthAt, {0xFF, 0xFF, 0xFF, 0x7F}), false},
     {"UnknownRecordType", patched(kFixture, kArrayLengthAt - 5, {0x2A}), false},
     {"GarbageAfterMessageEnd", concat({kFixture, {0xDE, 0xAD}}), false},
@@ -895,12 +908,46 @@ const FileCase kFileCases[] = {
 INSTANTIATE_TEST_SUITE_P(HandMade, SaveFileLoad, testing::ValuesIn(kFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SaveFileDisk, FailedWriteLeavesTheOldFile) {
-    put(kFixture);
-    // The temporary file's place is taken by a folder that cannot be removed.
-    std::filesystem::create_directories(dir_ / "save.dat.tmp" / "keep");
-    EXPECT_FALSE(writeSaveFile(file_, defaultSettings(0)));
-    EXPECT_EQ(onDisk(), kFixture);
+TEST_F(SaveFileDisk, FolderInTheTemporaryFilesPlaceDoesNotBlockSaving) {
+    for (bool withContent : {false, true}) {
+        SCOPED_TRACE(withContent ? "folder with content" : "empty folder");
+        put(kFixture);
+        const auto folder = dir_ / "save.dat.tmp";
+        std::filesystem::create_directories(folder);
+        if (withContent) std::ofstream(folder / "keep") << "not ours";
+        ASSERT_TRUE(writeSaveFile(file_, defaultSettings(0)));
+        EXPECT_EQ(onDisk(), encodeSaveData(defaultSettings(0)));
+        // A second save works as well, and nothing but the save file (and a folder we may not delete) stays.
+        ASSERT_TRUE(writeSaveFile(file_, fixtureData()));
+        EXPECT_EQ(onDisk(), kFixture);
+        if (withContent) {
+            EXPECT_TRUE(std::filesystem::exists(folder / "keep"));
+            std::filesystem::remove_all(folder);
+        }
+        EXPECT_TRUE(onlySaveFileInFolder());
+    }
+}
+
+TEST_F(SaveFileDisk, FifoInTheSaveFilesPlaceIsDamagedAndReplaced) {
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0644), 0);
+    // Opening a FIFO for reading waits for a writer: run the read aside, and if it hangs, free it by
+    // opening the other end so that the test fails instead of hanging.
+    auto read = std::async(std::launch::async, [&] {
+        EXPECT_FALSE(readFileBytes(file_).has_value());
+        return readSaveFile(file_).status;
+    });
+    bool blocked = false;
+    while (read.wait_for(std::chrono::seconds(blocked ? 1 : 20)) != std::future_status::ready) {
+        blocked = true;
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    EXPECT_FALSE(blocked) << "reading a FIFO save file blocks";
+    EXPECT_EQ(read.get(), LoadStatus::Damaged);
+    // The defaults then take its place as a regular file.
+    load();
+    EXPECT_TRUE(std::filesystem::is_regular_file(file_));
+    EXPECT_EQ(readSaveFile(file_).status, LoadStatus::Ok);
 }
 
 TEST_F(SaveFileDisk, FailedRenameRemovesTheTemporaryFile) {

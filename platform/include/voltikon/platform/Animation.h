@@ -55,6 +55,8 @@ class Animation : public Component {
     void stop(std::string_view name);
     bool isPlaying() const;
     bool isPlaying(std::string_view name) const;
+    // The clip that plays (one at a time), empty when none does.
+    std::string_view playingClip() const;
     bool hasClip(std::string_view name) const;
     const AnimationClip* clip(std::string_view name) const;
     const AnimationClip* defaultClip() const;
