@@ -1,6 +1,6 @@
-// The machines of levels 0101 to 0109 fit the phone: on a 9:16 and on a 1:2 screen (after the level's camera
-// fitting) every gadget lies wholly on screen below the HUD's top bar, and a touch on a control's centre
-// reaches that control and nothing in front of it.
+// The machines of levels 0101 to 0109 fit the screen: on a 9:16 and on a 1:2 screen (after the level's camera
+// fitting), on tall phones and on a tablet, every gadget lies wholly on screen below the HUD's top bar, and a
+// touch on a control's centre reaches that control and nothing in front of it.
 #include "game/level/LayoutCheck.h"
 #include "game/level/LevelRun.h"
 
@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace voltikon::game {
@@ -30,8 +31,9 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
 std::vector<LayoutCase> cases() {
     std::vector<LayoutCase> v;
     for (int slot = 0; slot < 9; ++slot)
-        for (int height : {1920, 2160})
-            v.push_back({slot, 1080, height});
+        for (auto [width, height] :
+             {std::pair{1080, 1920}, {1080, 2160}, {1080, 2400}, {720, 1600}, {1536, 2048}})
+            v.push_back({slot, width, height});
     return v;
 }
 
