@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <time.h>
@@ -13,6 +15,11 @@
 namespace voltikon::desktop {
 
 namespace {
+double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 // CPU time of every thread of the process: with a software renderer it is the drawing work itself, which a
 // busy machine does not inflate the way it does wall-clock time.
 double cpuSeconds() {
@@ -145,20 +152,21 @@ void SdlBackend::connect(Engine& engine) {
     if (toFeed) sink_ = feedSink_.get();
     fingers_.setSink(sink_);
     updateSize(engine);
-    const bool headless = headless_;
-    engine.os().urlOpener = [headless](const std::string& url) {
-        // Without a display there is nobody to show a browser to; the link is still recorded by the engine.
-        if (headless) {
-            std::cerr << "voltikon: link not opened without a display: " << url << "\n";
-            return;
-        }
-        if (SDL_OpenURL(url.c_str()) != 0)
-            std::cerr << "voltikon: cannot open " << url << ": " << SDL_GetError() << "\n";
-    };
+    connectServices(engine);
     if (audioDevice_) {
         engine.mixer().setOutputEnabled(true);
         SDL_PauseAudioDevice(audioDevice_, 0);
     }
+}
+
+void SdlBackend::openLink(const std::string& url) {
+    // Without a display there is nobody to show a browser to; the link is still recorded by the engine.
+    if (headless_) {
+        std::cerr << "voltikon: link not opened without a display: " << url << "\n";
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0)
+        std::cerr << "voltikon: cannot open " << url << ": " << SDL_GetError() << "\n";
 }
 
 void SdlBackend::setSink(FingerSink* sink) {
@@ -193,6 +201,26 @@ double SdlBackend::seconds() {
     return double(SDL_GetPerformanceCounter()) / freq;
 }
 
+namespace {
+double gClosedAt = -1;
+void reportExit() {
+    std::fprintf(stderr, "voltikon stats: exit %.2f ms after the window closed\n",
+                 (wallSeconds() - gClosedAt) * 1e3);
+}
+} // namespace
+
+void SdlBackend::noteClosing() {
+    // For measuring: how long the program takes to be gone once the player closed the window.
+    if (gClosedAt >= 0 || !std::getenv("VOLTIKON_STATS")) return;
+    gClosedAt = wallSeconds();
+    std::atexit(reportExit);
+}
+
+std::uint32_t touchCancelEventType() {
+    static const std::uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
 void SdlBackend::waitForEvents(int timeoutMs) {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
@@ -200,15 +228,23 @@ void SdlBackend::waitForEvents(int timeoutMs) {
 bool SdlBackend::pollEvents(Engine& engine) {
     SDL_Event e;
     bool keepGoing = true;
+    const std::uint32_t cancelType = touchCancelEventType();
     while (SDL_PollEvent(&e)) {
+        if (e.type == cancelType && cancelType != std::uint32_t(-1)) {
+            fingers_.touchCancel(std::int64_t(e.tfinger.fingerId) ^ (std::int64_t(e.tfinger.touchId) << 32));
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
             keepGoing = false;
+            noteClosing();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             background_ = true;
+            // The fingers on the glass now belong to whatever came in front; none of them will lift here.
+            fingers_.cancelTouches();
             break;
         case SDL_APP_WILLENTERFOREGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
@@ -224,6 +260,7 @@ bool SdlBackend::pollEvents(Engine& engine) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
                 minimised_ = true;
+                fingers_.cancelTouches();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
@@ -235,6 +272,7 @@ bool SdlBackend::pollEvents(Engine& engine) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 fingers_.focusLost();
+                fingers_.cancelTouches();
                 break;
             default:
                 break;
@@ -377,7 +415,7 @@ std::string SdlBackend::systemLanguage() const {
     return lang;
 }
 
-std::string SdlBackend::prefPath() const {
+std::filesystem::path SdlBackend::dataFolder() const {
     char* p = SDL_GetPrefPath("", "voltikon");
     if (!p) return {};
     std::string s = p;

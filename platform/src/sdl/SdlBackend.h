@@ -28,6 +28,12 @@ struct FrameTimes {
     std::array<float, 4096> cpuMs{};    // the same span in CPU time of all the process's threads
 };
 
+// SDL2 reports a touch the system cancels as a lift (Android's ACTION_CANCEL comes as a finger up), so the
+// platform glue that can tell pushes this event instead: an SDL_TouchFingerEvent (tfinger) whose type is this
+// registered event type. A touch cancelled so goes to the engine as Canceled, and what it pressed does not
+// act.
+std::uint32_t touchCancelEventType();
+
 class SdlBackend final : public Backend {
   public:
     SdlBackend();
@@ -51,11 +57,13 @@ class SdlBackend final : public Backend {
     bool suspended() override { return suspended_; }
     // Sleeps until an event comes (at most the timeout) while nothing needs drawing.
     void waitForEvents(int timeoutMs);
+    void idle() override { waitForEvents(100); }
 
     // The system's preferred language as a two-letter code ("en" when it says nothing).
-    std::string systemLanguage() const;
-    // SDL's per-user folder for the app ("" when SDL has none).
-    std::string prefPath() const;
+    std::string systemLanguage() const override;
+    // SDL's per-user folder for the app (empty when SDL has none).
+    std::filesystem::path dataFolder() const override;
+    void openLink(const std::string& url) override;
     // True for drivers without a screen (offscreen, dummy): nobody is there to see a browser open.
     bool headless() const { return headless_; }
 
@@ -76,6 +84,9 @@ class SdlBackend final : public Backend {
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
     std::string rendererName() const;
+    // The window is closing: with VOLTIKON_STATS set, the time from here to the process's end is told on
+    // stderr at exit. Closing the window calls it; so may a program that ends for another reason.
+    void noteClosing();
 
   private:
     bool keepBackBuffer();

@@ -11,6 +11,9 @@
 
 namespace voltikon {
 
+// Deepest nesting of arrays and objects a content file may have.
+inline constexpr int kMaxJsonDepth = 256;
+
 class Resources {
   public:
     explicit Resources(std::filesystem::path contentDir);
