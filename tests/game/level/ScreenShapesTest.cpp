@@ -69,8 +69,13 @@ struct OnScreen {
     std::vector<Placed> controls, texts, images;
 };
 
+// The closing screen's credits scroll through the screen by design.
+bool scrollsThrough(const GameObject& o) {
+    return o.path() == "TheEnd/Canvas/scrollUnits/scroll";
+}
+
 void collect(const GameObject& o, float alpha, OnScreen& out) {
-    if (!o.activeInHierarchy()) return;
+    if (!o.activeInHierarchy() || scrollsThrough(o)) return;
     if (auto* g = o.getComponent<CanvasGroup>()) alpha *= g->alpha;
     if (alpha > 0.01f && o.getComponent<RectTransform>()) {
         float unit = 1.0f;
@@ -115,9 +120,10 @@ void checkLayout(Engine& engine, const std::string& where) {
                 << on.controls[i].object->path() << " overlaps " << on.controls[j].object->path();
     for (const Placed& t : on.texts)
         for (const Placed& c : on.controls)
-            if (!isAncestor(*c.object, *t.object))
+            if (!isAncestor(*c.object, *t.object)) {
                 EXPECT_FALSE(overlap(t.rect, c.rect))
                     << t.object->path() << " runs into " << c.object->path();
+            }
 }
 
 struct Case {
@@ -156,6 +162,7 @@ TEST_P(ScreenShapes, WidgetsFitAndStayClear) {
     engine.loadScene(c.scene);
     boot.frames(3);
     if (slot < 0) {
+        boot.frames(120); // the selector's page has slid in
         checkLayout(engine, "");
         return;
     }
