@@ -156,6 +156,7 @@ void SdlBackend::connect(Engine& engine) {
             std::cerr << "voltikon: cannot open " << url << ": " << SDL_GetError() << "\n";
     };
     if (audioDevice_) {
+        engine.resources().renderSounds(true);
         engine.mixer().setOutputEnabled(true);
         SDL_PauseAudioDevice(audioDevice_, 0);
     }
