@@ -34,7 +34,7 @@ void LedController::update() {
     if (phase) {
         mats[1] = matOn;
     } else {
-        mats = renderer.materials();
+        mats = renderer.sharedMaterials(); // into the list's own room: no allocation
         checkStateEntry(mats, gameObject());
         mats[1] = matOff;
     }

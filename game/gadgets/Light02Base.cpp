@@ -21,11 +21,9 @@ void Light02Base::awake() {
 void Light02Base::update() {
     if (phase == prevPhase) return;
     MeshRenderer& renderer = gameObject().requireComponent<MeshRenderer>();
-    std::vector<MaterialRef> mats = renderer.materials();
-    if (mats.empty())
+    if (renderer.sharedMaterials().empty())
         throw ContentError("light '" + gameObject().path() + "' has a model without a material");
-    mats[0] = phase ? matOn : matOff;
-    renderer.setMaterials(mats);
+    renderer.setMaterial(0, phase ? matOn : matOff);
     myLight->setEnabled(phase);
     prevPhase = phase;
 }
