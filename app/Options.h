@@ -27,6 +27,7 @@ struct Options {
     std::string trace;
     std::string contentDir;
     bool autoplay = false;
+    bool stats = false; // --stats, with --autoplay
     // desktop only
     std::string screenshot;
     std::string record;
