@@ -6,6 +6,7 @@
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -390,6 +391,23 @@ void UIScripts::winStep1() {
     showWin = 2;
 }
 
+// The stamp goes just right of the time, whose width changes with its digits; where the screen's edge leaves
+// less room than the stamp's width it narrows, keeping its shape, rather than covering the last digit.
+void UIScripts::placeNewRecordStamp() {
+    constexpr float gap = 14.0f;        // canvas units between the last digit and the stamp
+    constexpr float rightEdge = 530.0f; // half the reference width, less a margin: always on screen
+    constexpr float narrowest = 0.6f;   // share of its width the stamp may shrink to
+    const Text& time = uitime->requireComponent<Text>();
+    RectTransform& stamp = newrecord->requireComponent<RectTransform>();
+    const float left = uitime->localPosition().x + time.preferredWidth() * 0.5f + gap;
+    const Vec2 full = stamp.sizeDelta;
+    const float width = std::max(full.x * narrowest, std::min(full.x, rightEdge - left));
+    stamp.sizeDelta = full * (width / full.x);
+    Vec3 p = newrecord->localPosition();
+    p.x = left + width * 0.5f;
+    newrecord->setLocalPosition(p);
+}
+
 void UIScripts::winStep2() {
     const float t = savedTime;
     canvas3->setActive(true);
@@ -401,6 +419,7 @@ void UIScripts::winStep2() {
     anim(*limit3).play("limit");
 
     uitime->requireComponent<Text>().text = formatTime(t);
+    placeNewRecordStamp();
 
     // The panel shows the best time from before this finish.
     tmpT1 = std::floor(tmpT);

@@ -55,6 +55,7 @@ class UIScripts : public Behaviour {
     void playOnce(const char* soundPath);
     void winStep1();
     void winStep2();
+    void placeNewRecordStamp();
     void winStep3();
     void advance();
 

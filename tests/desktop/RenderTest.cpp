@@ -5,6 +5,9 @@
 #include "gl/Png.h"
 #include "voltikon/platform/Scenario.h"
 #include <SDL2/SDL.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -199,6 +202,90 @@ TEST_F(Render, ALampLitByAScriptChangesThePixelsWhereItIs) {
     if (levels == 0) GTEST_SKIP() << "no level scenes yet";
     EXPECT_GT(lit, 0) << "no lamp stayed lit in any level";
     std::printf("%d lamps lit in %d levels\n", lit, levels);
+}
+
+// Lit and unlit lamps tell apart by brightness, not by colour alone: in every level the lamp's lens is at
+// least three times as bright lit as unlit (relative luminance, +0.05 for flare, as contrast ratios are
+// measured), also as a player without red or without green cones sees it (the Machado, Oliveira and Fernandes
+// matrices of full protanopia and deuteranopia, applied in linear light).
+namespace {
+struct LinearRgb {
+    double r = 0, g = 0, b = 0;
+};
+double linear(std::uint8_t c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+LinearRgb meanAround(const Frame& f, Vec2 centre, int radius) {
+    LinearRgb m;
+    int n = 0;
+    for (int y = int(centre.y) - radius; y <= int(centre.y) + radius; ++y)
+        for (int x = int(centre.x) - radius; x <= int(centre.x) + radius; ++x) {
+            if (x < 0 || y < 0 || x >= f.width || y >= f.height) continue;
+            const std::uint8_t* p = f.at(x, y);
+            m.r += linear(p[0]);
+            m.g += linear(p[1]);
+            m.b += linear(p[2]);
+            ++n;
+        }
+    if (n) m = {m.r / n, m.g / n, m.b / n};
+    return m;
+}
+using Matrix = std::array<double, 9>;
+const Matrix kNormal = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const Matrix kProtanopia = {0.152286, 1.052583,  -0.204868, 0.114503, 0.786281,
+                            0.099216, -0.003882, -0.048116, 1.051998};
+const Matrix kDeuteranopia = {0.367322, 0.860646,  -0.227968, 0.280085, 0.672501,
+                              0.047413, -0.011820, 0.042940,  0.968881};
+double luminance(const LinearRgb& c, const Matrix& m) {
+    auto ch = [&](int row) {
+        return std::clamp(m[row * 3] * c.r + m[row * 3 + 1] * c.g + m[row * 3 + 2] * c.b, 0.0, 1.0);
+    };
+    return 0.2126 * ch(0) + 0.7152 * ch(1) + 0.0722 * ch(2);
+}
+} // namespace
+
+TEST_F(Render, LitLampsAreThreeTimesAsBrightAsUnlitAlsoWithoutRedOrGreen) {
+    struct Vision {
+        const char* name;
+        const Matrix* m;
+    } visions[] = {{"normal", &kNormal}, {"protanopia", &kProtanopia}, {"deuteranopia", &kDeuteranopia}};
+    int measured = 0;
+    double weakest = 1e9;
+    for (const std::string& name : Resources(VOLTIKON_CONTENT_DIR).sceneNames()) {
+        if (name.rfind("Level", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        Booted b = boot(name);
+        Engine& e = b.engine();
+        Driver d(e);
+        d.wait(0.3f);
+        for (auto& [obj, cls] : lamps(e)) {
+            const std::string field = obj->path() + "." + cls + ".phase";
+            bool driven = false; // lamps the level runs by itself are left alone
+            for (int i = 0; i < 12 && !driven; ++i) {
+                driven = std::get<bool>(d.read(field));
+                d.frames(1);
+            }
+            if (driven) continue;
+            const Frame off = draw(e);
+            d.set(field, "true");
+            d.frames(3);
+            if (!std::get<bool>(d.read(field))) continue;
+            const Frame on = draw(e);
+            const Vec2 at = onScreen(e, *obj);
+            const LinearRgb lit = meanAround(on, at, 2), unlit = meanAround(off, at, 2);
+            for (const Vision& v : visions) {
+                const double ratio = (luminance(lit, *v.m) + 0.05) / (luminance(unlit, *v.m) + 0.05);
+                weakest = std::min(weakest, ratio);
+                EXPECT_GE(ratio, 3.0) << obj->path() << " " << v.name;
+            }
+            ++measured;
+            d.set(field, "false");
+            d.frames(3);
+        }
+    }
+    if (measured == 0) GTEST_SKIP() << "no lamp to measure";
+    std::printf("%d lamps measured; weakest lit-to-unlit ratio %.2f\n", measured, weakest);
 }
 
 TEST_F(Render, TheWinScreenOfTheFirstLevelDiffersFromItsPlayScreen) {

@@ -186,4 +186,36 @@ TEST_F(EngineWidgetTest, DraggingASlider) {
     EXPECT_EQ(target->lastValue, 1.0f);
 }
 
+// A right-to-left slider (a switch whose low value means on) stands and takes touches mirrored.
+TEST_F(EngineWidgetTest, RightToLeftSliderIsMirrored) {
+    Slider& s = engine->requireComponent<Slider>("UI/Volume");
+    s.rightToLeft = true;
+    s.setValueWithoutNotify(0.0f);
+    EXPECT_EQ(s.knobShare(), 1.0f);
+    d->down(0, Vec2(140 + 0.25f * 800, 1660));
+    d->frames(1);
+    EXPECT_NEAR(s.value(), 0.75f, 1e-5f);
+    EXPECT_NEAR(s.knobShare(), 0.25f, 1e-5f);
+    d->up(0);
+    d->frames(1);
+}
+
+// The canvas keeps its reference rectangle on screen: on the reference shape and on 1:2 it matches the
+// width, on a tall phone it follows the width, on a tablet the height; never wider or taller than the screen.
+TEST_F(EngineWidgetTest, CanvasScaleKeepsTheReferenceOnScreen) {
+    const Canvas& canvas = engine->requireComponent<Canvas>("UI");
+    struct Shape {
+        int w, h;
+        float scale;
+    } shapes[] = {{1080, 1920, 1.0f},   {540, 960, 0.5f},      {1080, 2400, 1.0f},
+                  {720, 1600, 0.6667f}, {1440, 3200, 1.3333f}, {1536, 2048, 1.0667f}};
+    for (const Shape& sh : shapes) {
+        engine->screen().setSize(sh.w, sh.h);
+        const float f = canvas.scaleFactor();
+        EXPECT_NEAR(f, sh.scale, 1e-3f) << sh.w << "x" << sh.h;
+        EXPECT_LE(1080.0f * f, float(sh.w) + 0.01f);
+        EXPECT_LE(1920.0f * f, float(sh.h) + 0.01f);
+    }
+}
+
 } // namespace

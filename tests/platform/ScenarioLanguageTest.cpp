@@ -118,6 +118,10 @@ TEST_F(ScenarioLanguageTest, MoveRunsItsFramesInTouchCoordinates) {
     EXPECT_RUNS("move 0 -40 0\n");
     EXPECT_EQ(frame(), f0 + 31) << "one frame by default";
     EXPECT_EQ(d->fingerPosition(0), Vec2(500, 1060));
+    // A share of the screen: a tenth of its height up, a fifth of its width to the left.
+    engine->screen().setSize(720, 1600);
+    EXPECT_RUNS("move 0 -0.2w 0.1h\n");
+    EXPECT_EQ(d->fingerPosition(0), Vec2(356, 1220));
 }
 
 TEST_F(ScenarioLanguageTest, CircleTurnsClockwiseAroundWhatTheFingerTouched) {

@@ -448,6 +448,17 @@ static float floatArg(const std::vector<std::string>& t, std::size_t i) {
     return std::stof(t[i]);
 }
 
+// A move's distance in pixels, or as a share of the screen: "0.1h" is a tenth of its height, "-0.2w" a fifth
+// of its width to the left, for controls whose travel follows the screen's size.
+static float distanceArg(Driver& d, const std::vector<std::string>& t, std::size_t i) {
+    if (i >= t.size()) throw ScenarioError("missing argument");
+    const std::string& s = t[i];
+    const char unit = s.empty() ? '\0' : s.back();
+    if (unit != 'w' && unit != 'h') return std::stof(s);
+    const Screen& screen = d.engine().screen();
+    return std::stof(s.substr(0, s.size() - 1)) * float(unit == 'w' ? screen.width : screen.height);
+}
+
 std::vector<std::string> scenarioOptions(const std::string& text) {
     std::vector<std::string> opts;
     std::istringstream in(text);
@@ -503,7 +514,8 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
             } else if (cmd == "up")
                 d.up(intArg(t, 1));
             else if (cmd == "move")
-                d.move(intArg(t, 1), {floatArg(t, 2), floatArg(t, 3)}, t.size() > 4 ? floatArg(t, 4) : 0.0f);
+                d.move(intArg(t, 1), {distanceArg(d, t, 2), distanceArg(d, t, 3)},
+                       t.size() > 4 ? floatArg(t, 4) : 0.0f);
             else if (cmd == "circle")
                 d.circle(intArg(t, 1), floatArg(t, 2), t.size() > 3 ? floatArg(t, 3) : 0.0f);
             else if (cmd == "back")

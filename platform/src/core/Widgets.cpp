@@ -1,7 +1,10 @@
 #include "voltikon/platform/Widgets.h"
 #include "JsonUtil.h"
 #include "voltikon/platform/Engine.h"
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace voltikon {
 
@@ -9,7 +12,7 @@ float Canvas::scaleFactor() const {
     const Screen& s = engine().screen();
     float lw = std::log2(float(s.width) / referenceResolution.x);
     float lh = std::log2(float(s.height) / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+    return std::exp2(std::min(lw + (lh - lw) * matchWidthOrHeight, std::min(lw, lh)));
 }
 
 Rect Canvas::screenRect() const {
@@ -110,6 +113,18 @@ static bool graphicProperty(Graphic& g, std::string_view key, const nlohmann::js
     else
         return false;
     return true;
+}
+
+float Text::preferredWidth() const {
+    static std::once_flag once;
+    static std::unique_ptr<Font> regular, heavy;
+    std::call_once(once, [] {
+        regular = std::make_unique<Font>(defaultFontPath(false));
+        heavy = std::make_unique<Font>(defaultFontPath(true));
+    });
+    TextStyle style;
+    style.pixelHeight = fontSize * 1.164f; // em size to ascender-to-descender, as the renderer draws it
+    return (bold ? *heavy : *regular).measure(text, style).width;
 }
 
 bool Text::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
@@ -219,7 +234,12 @@ bool Slider::loadProperty(std::string_view key, const nlohmann::json& v, LoadCon
         wholeNumbers = json::boolean(v, ctx, "wholeNumbers");
     else if (key == "interactable")
         interactable = json::boolean(v, ctx, "interactable");
-    else if (key == "value")
+    else if (key == "direction") {
+        const std::string d = json::string(v, ctx, "direction");
+        if (d != "leftToRight" && d != "rightToLeft")
+            throw ContentError(ctx.error("direction must be leftToRight or rightToLeft"));
+        rightToLeft = d == "rightToLeft";
+    } else if (key == "value")
         value_ = clampValue(json::number(v, ctx, "value"));
     else if (key == "onValueChanged")
         onValueChanged = parseBinding(v, ctx);
@@ -236,6 +256,15 @@ float Slider::clampValue(float v) const {
     v = std::fmin(std::fmax(v, minValue), maxValue);
     if (wholeNumbers) v = std::round(v);
     return v;
+}
+float Slider::knobShare() const {
+    const float span = maxValue - minValue;
+    const float t = span != 0.0f ? std::clamp((value_ - minValue) / span, 0.0f, 1.0f) : 0.0f;
+    return rightToLeft ? 1.0f - t : t;
+}
+float Slider::valueAtShare(float u) const {
+    u = std::clamp(u, 0.0f, 1.0f);
+    return minValue + (maxValue - minValue) * (rightToLeft ? 1.0f - u : u);
 }
 void Slider::setValueWithoutNotify(float v) {
     value_ = clampValue(v);
@@ -292,8 +321,7 @@ void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
                         s->dragFinger_ = t.fingerId;
                         Rect r = widgetScreenRect(*o);
                         float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
-                        s->setValue(s->minValue +
-                                    (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
+                        s->setValue(s->valueAtShare(u));
                     }
                     break;
                 }
@@ -314,8 +342,7 @@ void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
                 if (t.phase == TouchPhase::Moved) {
                     Rect r = widgetScreenRect(s->gameObject());
                     float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
-                    s->setValue(s->minValue +
-                                (s->maxValue - s->minValue) * std::fmin(std::fmax(u, 0.0f), 1.0f));
+                    s->setValue(s->valueAtShare(u));
                 } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
                     s->dragFinger_ = -1;
             }

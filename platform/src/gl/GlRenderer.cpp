@@ -1505,9 +1505,7 @@ void GlRenderer::Impl::drawWidgetTree(const GameObject& obj, float alpha) {
         } else if (auto* slider = dynamic_cast<const Slider*>(c)) {
             Rect r = widgetScreenRect(obj);
             float h = r.size().y, w = r.size().x;
-            float span = slider->maxValue - slider->minValue;
-            float t =
-                span != 0.0f ? std::clamp((slider->value() - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
+            float t = slider->knobShare();
             float trackH = std::max(4.0f, h * 0.28f);
             float cy = r.center().y;
             float knob = std::min(h * 0.5f, w * 0.5f);

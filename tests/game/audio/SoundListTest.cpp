@@ -1,5 +1,7 @@
-// Every sound and song the game's scripts name is real audio that the engine can load by its path.
+// Every sound and song the game's code names (the one table of resource paths) is in the sound index, and
+// every indexed sound is real audio that the engine can load by its path.
 
+#include "game/ResourcePaths.h"
 #include "voltikon/platform/Engine.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +16,6 @@
 namespace voltikon {
 namespace {
 
-// The resource paths the scripts of the game play.
-const char* const kNamedSounds[] = {
-    "Musics/voltikon_ingame_01", "Musics/voltikon_mainmenu", "Sounds/2state_switch_phase0",
-    "Sounds/HeroMissed",         "Sounds/Success",           "Sounds/button_01",
-    "Sounds/button_02",          "Sounds/button_03",         "Sounds/button_04",
-    "Sounds/button_97",          "Sounds/button_98",         "Sounds/button_99",
-    "Sounds/button_nope_02",     "Sounds/button_nope_04",    "Sounds/counter_01",
-    "Sounds/jingle_negative_01", "Sounds/knob_02",           "Sounds/new_record_stamp",
-    "Sounds/switch_01",          "Sounds/switch_down",       "Sounds/switch_on_off",
-    "Sounds/switch_up",          "Sounds/well_done",         "Sounds/well_done_1_star",
-    "Sounds/well_done_2_stars",  "Sounds/well_done_3_stars",
-};
-
 std::set<std::string> indexedSounds() {
     std::ifstream in(std::string(VOLTIKON_CONTENT_DIR) + "/sounds/index.json");
     const nlohmann::json index = nlohmann::json::parse(in, nullptr, true, true);
@@ -38,8 +27,13 @@ std::set<std::string> indexedSounds() {
 
 TEST(SoundList, EveryNamedSoundIsInTheIndex) {
     const auto indexed = indexedSounds();
-    for (const char* path : kNamedSounds)
-        EXPECT_TRUE(indexed.count(path)) << path;
+    int named = 0;
+    for (const auto& e : game::res::namedResources()) {
+        if (e.kind != game::res::Kind::Sound) continue;
+        ++named;
+        EXPECT_TRUE(indexed.count(e.path)) << e.path;
+    }
+    EXPECT_GT(named, 0);
 }
 
 TEST(SoundList, EveryIndexedSoundLoadsAsAudibleCleanPcm) {
@@ -72,7 +66,7 @@ TEST(SoundList, EveryIndexedSoundLoadsAsAudibleCleanPcm) {
 
 TEST(SoundList, SongsAreLongerThanTheirFades) {
     Engine engine;
-    for (const char* path : {"Musics/voltikon_mainmenu", "Musics/voltikon_ingame_01"})
+    for (const char* path : {game::res::kSongMainMenu, game::res::kSongInGame})
         EXPECT_GT(engine.resources().audioClip(path)->length(), 5.0f) << path;
 }
 

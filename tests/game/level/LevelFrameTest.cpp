@@ -126,6 +126,38 @@ TEST(WinScreen, TitleAndStampAreInThePlayersLanguage) {
     EXPECT_EQ(level.sprite("inGameGUI/Canvas3/results_empty/newrecord"), "GUI/hu_newrecord");
 }
 
+// The new-record stamp sits beside the finish time whatever its digits, on screen, on a 9:16 screen and on
+// a tall phone, where the result panel is scaled down.
+TEST(WinScreen, NewRecordStampClearsTheTime) {
+    struct Case {
+        float time;
+        const char* shown;
+        int width, height;
+    };
+    const Case cases[] = {{0.35f, "0:35", 1080, 1920},   {12.34f, "12:34", 1080, 1920},
+                          {99.99f, "99:99", 1080, 1920}, {99.99f, "99:99", 1080, 2400},
+                          {12.34f, "12:34", 720, 1600},  {99.99f, "99:99", 1536, 2048}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " on " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        Level level(0);
+        level.engine().screen().setSize(c.width, c.height);
+        level.enter();
+        level.finishAt(c.time);
+        level.boot.frames(60); // the stamp's and the panel's clips have ended
+        const GameObject& time = level.engine().require("inGameGUI/Canvas3/results_empty/results/time");
+        ASSERT_EQ(time.requireComponent<Text>().text, c.shown);
+        float unit = 1.0f;
+        const Rect box = widgetScreenRect(time, &unit);
+        const float halfWidth = time.requireComponent<Text>().preferredWidth() * unit * 0.5f;
+        const Rect stamp =
+            widgetScreenRect(level.engine().require("inGameGUI/Canvas3/results_empty/newrecord"));
+        EXPECT_GT(stamp.min.x, box.center().x + halfWidth);
+        EXPECT_LT(stamp.max.x, float(c.width));
+        EXPECT_GT(stamp.size().x, 0.5f * 360.0f * unit);
+    }
+}
+
 TEST(LevelHud, HintPictureIsNamedAfterTheScenesDigits) {
     Level level(0);
     level.enter();

@@ -1,7 +1,8 @@
 // Every level's solving script, run from the menu as the game runs it, with the frame calls in file order and
-// in reverse order. Besides the script's own checks: the level is solved once, the win screen is requested in
-// the frame after the solve and the level script is gone from then on, and the save file on disk holds the
-// time of the solving frame as the level's record.
+// in reverse order, and for the levels whose machines draw random numbers also under three other seeds.
+// Besides the script's own checks: the level is solved once, the win screen is requested in the frame after
+// the solve and the level script is gone from then on, and the save file on disk holds the time of the
+// solving frame as the level's record.
 #include "game/state/BootHarness.h"
 #include "game/state/SaveFile.h"
 #include "voltikon/platform/Scenario.h"
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,10 +29,18 @@ const std::filesystem::path kScripts = std::filesystem::path(VOLTIKON_TESTS_DIR)
 struct SolveCase {
     std::string script; // file name in tests/scenarios/levels
     bool reverseOrder;
+    std::optional<std::uint64_t> seed; // none: the seed the game starts with
 };
 
 void PrintTo(const SolveCase& c, std::ostream* os) {
     *os << c.script << (c.reverseOrder ? " reversed" : "");
+    if (c.seed) *os << " seed " << *c.seed;
+}
+
+// Levels whose random draws change what the script meets. Level 0116 shows random numbers a script cannot
+// read; Level0116Test plays it under several seeds.
+bool drawsRandomly(const std::string& script) {
+    return script >= "Level0111" && script < "Level0119" && script.rfind("Level0116", 0) != 0;
 }
 
 std::vector<SolveCase> cases() {
@@ -42,8 +53,12 @@ std::vector<SolveCase> cases() {
     std::sort(scripts.begin(), scripts.end());
     std::vector<SolveCase> v;
     for (const auto& s : scripts)
-        for (bool reverse : {false, true})
-            v.push_back({s, reverse});
+        for (bool reverse : {false, true}) {
+            v.push_back({s, reverse, std::nullopt});
+            if (drawsRandomly(s))
+                for (std::uint64_t seed : {3u, 7u, 11u})
+                    v.push_back({s, reverse, seed});
+        }
     return v;
 }
 
@@ -68,6 +83,7 @@ TEST_P(LevelSolve, SolvedOnceRecordSavedNextSceneLoaded) {
     Boot boot(dir);
     Engine& engine = *boot.engine;
     engine.setReverseOrder(c.reverseOrder);
+    if (c.seed) engine.random().setSeed(*c.seed);
     Driver driver(engine);
 
     // Watch the hand-over frame by frame.
@@ -120,6 +136,7 @@ TEST_P(LevelSolve, SolvedOnceRecordSavedNextSceneLoaded) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSolve, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<SolveCase>& info) {
                              return info.param.script.substr(0, 9) +
+                                    (info.param.seed ? "_seed" + std::to_string(*info.param.seed) : "") +
                                     (info.param.reverseOrder ? "_reversed" : "");
                          });
 

@@ -42,7 +42,9 @@ class RectTransform : public Component {
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
 };
 
-// Root of a widget tree, scaled to the screen from a reference resolution.
+// Root of a widget tree, scaled to the screen from a reference resolution. The scale blends the width and
+// height ratios but never exceeds either, so the whole reference rectangle stays on screen: a tall phone
+// gets more room above and below, a tablet more at the sides, and nothing is cut.
 class Canvas : public Component {
   public:
     Vec2 referenceResolution{1080.0f, 1920.0f};
@@ -78,6 +80,9 @@ class Text : public Graphic {
     float fontSize = 48.0f;
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    // Advance width of the widest line in canvas units, as the renderer sets it (before any wrapping), so
+    // scripts can place things beside a text whose length changes.
+    float preferredWidth() const;
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
 };
 
@@ -128,8 +133,15 @@ class Slider : public Component {
     float maxValue = 1.0f;
     bool wholeNumbers = false;
     bool interactable = true;
+    // The value grows towards the left: a switch whose low value means "on" shows its knob right and its
+    // track filled. The fill always runs from the left end to the knob.
+    bool rightToLeft = false;
     Binding onValueChanged;
     float value() const { return value_; }
+    // Where the knob stands along the track, 0 (left end) to 1 (right end).
+    float knobShare() const;
+    // The value a touch at share u (0 left end, 1 right end) of the track sets.
+    float valueAtShare(float u) const;
     void setValue(float v);
     void setValueWithoutNotify(float v);
     bool dragging() const { return dragFinger_ >= 0; }
