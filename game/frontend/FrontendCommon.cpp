@@ -42,8 +42,4 @@ const std::string& link(Engine& engine, const std::string& key) {
     return it->get_ref<const std::string&>();
 }
 
-void playOnce(AudioSource& source, const std::string& path, float volumeScale) {
-    source.playOneShot(source.engine().resources().audioClip(path), volumeScale);
-}
-
 } // namespace voltikon::game::frontend

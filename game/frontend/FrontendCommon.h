@@ -1,6 +1,7 @@
 #pragma once
 // What the front-end screens share: the text tables and link settings of the content folder, the screen
 // fitting of narrow screens, the cut-out check and the click on the shared effect source.
+#include "game/audio/PlayClip.h"
 #include "game/frontend/Texts.h"
 #include "voltikon/platform/Engine.h"
 
@@ -39,8 +40,5 @@ const TextTables& texts(Engine& engine);
 
 // A link setting of content/texts/links.json ("fullEditionStore", ...); a missing key is a content error.
 const std::string& link(Engine& engine, const std::string& key);
-
-// Loads a sound by resource path and plays it once on a source at a volume scale.
-void playOnce(AudioSource& source, const std::string& path, float volumeScale);
 
 } // namespace voltikon::game::frontend

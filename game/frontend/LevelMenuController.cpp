@@ -5,9 +5,8 @@
 #include "game/audio/SoundController.h"
 #include "game/frontend/FrontendCommon.h"
 #include "game/gadgets/GadgetCommon.h"
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/input/InputController.h"
 #include "game/level/LevelFinished.h"
 #include "game/state/GameSaveLoadController.h"
@@ -52,8 +51,8 @@ void LevelMenuController::start() {
     sfxVolume = e.requireComponent<SoundController>("SoundController").sfxVolume;
 
     knob = &e.requireComponent<Knob01Controller>("Knob01.001");
-    led3 = &e.requireComponent<Led03Controller>("Led03.001");
-    led4 = &e.requireComponent<Led04Controller>("Led04.001");
+    led3 = &e.requireComponent<Lamp>("Led03.001");
+    led4 = &e.requireComponent<Lamp>("Led04.001");
     finished = &gameObject().requireComponent<LevelFinished>();
 
     e.requireComponent<MusicController>("MusicController").actualSong =
@@ -81,7 +80,7 @@ void LevelMenuController::update() {
             led3->phase = true;
             finished->finished = true;
             menuTimer = now;
-            frontend::playOnce(*audioControl, res::kSoundSuccess, sfxVolume);
+            playClip(*audioControl, res::kSoundSuccess, sfxVolume);
             e.requireComponent<MusicController>("MusicController").actualSong =
                 e.resources().audioClip(res::kSongInGame);
         }

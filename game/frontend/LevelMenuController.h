@@ -11,8 +11,8 @@ namespace voltikon::game {
 
 class GameSaveLoadController;
 class Knob01Controller;
-class Led03Controller;
-class Led04Controller;
+class Lamp;
+class Lamp;
 class LevelFinished;
 
 // The main menu as a gadget, on the menu's "LevelController": turning the knob to its last position lights
@@ -28,8 +28,8 @@ class LevelMenuController : public Behaviour {
 
   private:
     Knob01Controller* knob = nullptr;
-    Led03Controller* led3 = nullptr;
-    Led04Controller* led4 = nullptr;
+    Lamp* led3 = nullptr;
+    Lamp* led4 = nullptr;
     AudioSource* audioControl = nullptr;
     float sfxVolume = 0.0f;
     LevelFinished* finished = nullptr;

@@ -216,7 +216,7 @@ void LevelSelectorController::pressedLook(int x, bool pressed) {
 }
 
 void LevelSelectorController::playOnce(const char* soundPath) {
-    frontend::playOnce(*audioSource, soundPath, volume);
+    playClip(*audioSource, soundPath, volume);
 }
 
 void LevelSelectorController::buttonPress(int x) {

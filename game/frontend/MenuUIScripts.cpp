@@ -195,7 +195,7 @@ int MenuUIScripts::wrapLanguage(int language) const {
 }
 
 void MenuUIScripts::click() {
-    frontend::playOnce(*audioSource, kClick, SoundController->sfxVolume);
+    playClip(*audioSource, kClick, SoundController->sfxVolume);
 }
 
 void MenuUIScripts::setButtonPictures(GameObject& button, const std::string& normal,

@@ -1,10 +1,10 @@
 #include "game/frontend/RateFollowController.h"
 
 #include "game/frontend/FrontendCommon.h"
-#include "game/gadgets/Button01Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
 #include "game/gadgets/GadgetCommon.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/input/InputController.h"
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Engine.h"
@@ -52,11 +52,11 @@ void RateFollowController::start() {
     audioControl = &e.requireComponent<AudioSource>("SoundController");
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
 
-    button1 = &e.requireComponent<Button01Controller>("Button01_1");
-    button2 = &e.requireComponent<Button01Controller>("Button01_2");
-    button3 = &e.requireComponent<Button01Controller>("Button01_3");
-    switch1 = &e.requireComponent<Switch01Controller>("Switch01_1");
-    led = &e.requireComponent<Led01Controller>("Led01_1");
+    button1 = &e.requireComponent<PushButton>("Button01_1");
+    button2 = &e.requireComponent<PushButton>("Button01_2");
+    button3 = &e.requireComponent<PushButton>("Button01_3");
+    switch1 = &e.requireComponent<ToggleSwitch>("Switch01_1");
+    led = &e.requireComponent<Lamp>("Led01_1");
 
     const int language = SaveLoad->actualLanguage;
     if (TextTables::isLanguage(language)) {

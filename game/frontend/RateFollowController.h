@@ -5,10 +5,10 @@
 
 namespace voltikon::game {
 
-class Button01Controller;
+class PushButton;
 class GameSaveLoadController;
-class Led01Controller;
-class Switch01Controller;
+class Lamp;
+class ToggleSwitch;
 
 // The rate-and-follow prompt between two levels, a small gadget on its "LevelController": three push buttons
 // open the store page of this edition and the studio's two pages, the switch goes on to the next level. The
@@ -24,11 +24,11 @@ class RateFollowController : public Behaviour {
     AudioSource* audioControl = nullptr;
     GameSaveLoadController* SaveLoad = nullptr;
     float endwait = 0.5f;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Button01Controller* button3 = nullptr;
-    Switch01Controller* switch1 = nullptr;
-    Led01Controller* led = nullptr;
+    PushButton* button1 = nullptr;
+    PushButton* button2 = nullptr;
+    PushButton* button3 = nullptr;
+    ToggleSwitch* switch1 = nullptr;
+    Lamp* led = nullptr;
     int something_pressed = -1;
     bool finished = false;
     static constexpr float maxAspect = 0.5622189f;

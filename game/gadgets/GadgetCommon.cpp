@@ -23,10 +23,6 @@ void takeSoundFormB(GameObject& own, AudioSource*& audioSource, float& sfxVolume
     audioSource->volume = sfxVolume;
 }
 
-void playOnce(AudioSource& audioSource, const std::string& path, float volumeScale) {
-    audioSource.playOneShot(audioSource.engine().resources().audioClip(path), volumeScale);
-}
-
 void touchToggle(InputController& input, GameObject& own, bool& phase) {
     const int contact = input.GetPhase(&own);
     if (contact == 1) {
@@ -49,7 +45,7 @@ void momentaryPress(InputController& input, GameObject& own, Animation& animatio
         phase = true;
         animation.rewind(clip);
         animation.play(clip);
-        playOnce(audioSource, sound, volume);
+        playClip(audioSource, sound, volume);
     }
     if (!animation.isPlaying()) phase = false;
 }

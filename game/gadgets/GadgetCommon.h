@@ -1,6 +1,7 @@
 #pragma once
 // What every gadget shares: the level's input controller and completion flag on "LevelController", the two
-// ways of taking the effect volume, one-shot sounds by resource path, and field registration for references.
+// ways of taking the effect volume, and field registration for references.
+#include "game/audio/PlayClip.h"
 #include "game/input/InputController.h"
 #include "game/level/LevelFinished.h"
 #include "voltikon/platform/Engine.h"
@@ -23,9 +24,6 @@ void takeSoundFormA(GameObject& own, AudioSource*& audioSource, float& sfxVolume
 
 // Sound form B: the gadget's own source, with the game state's current effect volume set as its volume.
 void takeSoundFormB(GameObject& own, AudioSource*& audioSource, float& sfxVolume);
-
-// Loads a sound by resource path and plays it once, over anything the source is still playing.
-void playOnce(AudioSource& audioSource, const std::string& path, float volumeScale);
 
 // Once the level is solved, touch-driven gadgets take no more input and show no more writes.
 inline bool levelIsFinished(const LevelFinished* finished) {
@@ -67,9 +65,10 @@ template <class T, class R> void referenceField(ClassBuilder<T>& c, const char* 
         }
     };
     FieldKind kind = std::is_same_v<R, std::vector<MaterialRef>> ? FieldKind::StringArray : FieldKind::String;
-    c.property(name, kind, get, [](T&, const Value&) {
-        throw std::invalid_argument("taken by the gadget at initialisation");
-    });
+    c.property(
+        name, kind, get,
+        [](T&, const Value&) { throw std::invalid_argument("taken by the gadget at initialisation"); },
+        voltikon::State);
 }
 
 // A rotation, read back as (x, y, z, w) for inspection; not settable.
@@ -80,7 +79,8 @@ template <class T> void rotationField(ClassBuilder<T>& c, const char* name, Quat
             const Quat& q = t.*member;
             return Value(Vec4(q.x, q.y, q.z, q.w));
         },
-        [](T&, const Value&) { throw std::invalid_argument("taken by the gadget at initialisation"); });
+        [](T&, const Value&) { throw std::invalid_argument("taken by the gadget at initialisation"); },
+        voltikon::State);
 }
 
 } // namespace voltikon::game::gadget

@@ -1,6 +1,7 @@
 #include "game/level/UIScripts.h"
 #include "game/ResourcePaths.h"
 
+#include "game/audio/PlayClip.h"
 #include "game/audio/SoundController.h"
 #include "game/level/TimeFormat.h"
 #include "game/state/GameSaveLoadController.h"
@@ -266,7 +267,7 @@ void UIScripts::correctCamera(float x) {
 }
 
 void UIScripts::playOnce(const char* soundPath) {
-    audioControl->playOneShot(engine().resources().audioClip(soundPath), sfxVolume);
+    playClip(*audioControl, soundPath, sfxVolume);
 }
 
 void UIScripts::playClick() {

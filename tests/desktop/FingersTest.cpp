@@ -15,6 +15,7 @@ class Log final : public FingerSink {
     void fingerDown(int f, Vec2 p) override { s << "d" << f << "@" << p.x << "," << p.y << " "; }
     void fingerMove(int f, Vec2 p) override { s << "m" << f << "@" << p.x << "," << p.y << " "; }
     void fingerUp(int f) override { s << "u" << f << " "; }
+    void fingerCancel(int f) override { s << "c" << f << " "; }
     void backKey() override { s << "b "; }
     std::string take() {
         std::string r = s.str();

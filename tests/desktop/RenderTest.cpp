@@ -451,6 +451,68 @@ TEST_F(Render, WindowEventsBecomeFingersKeysAndPauses) {
     EXPECT_FALSE(w.pollEvents(e));
 }
 
+// A touch the system takes away (cancelled by the platform, or lost with the window's focus or to the
+// background) must not press what it was on: Options opens Settings only when a finger is lifted on it. The
+// lift itself is the control case.
+TEST_F(Render, ACancelledTouchOnAButtonDoesNothing) {
+    if (!Resources(VOLTIKON_CONTENT_DIR).sceneExists("Menu")) GTEST_SKIP() << "no scene Menu yet";
+    desktop::SdlBackend& w = *window();
+    w.setSink(nullptr);
+    enum class End { Lift, Cancel, FocusLost, Background };
+    const std::pair<End, const char*> cases[] = {
+        {End::Lift, "Settings"}, {End::Cancel, "Menu"}, {End::FocusLost, "Menu"}, {End::Background, "Menu"}};
+    for (const auto& [end, scene] : cases) {
+        SCOPED_TRACE(int(end));
+        Booted b = boot("Menu");
+        Engine& e = b.engine();
+        Driver d(e);
+        d.frames(30);
+        const Vec2 at = d.screenPointOf("Canvas/Options");
+        SDL_Event ev{};
+        ev.type = SDL_FINGERDOWN;
+        ev.tfinger.touchId = 3;
+        ev.tfinger.fingerId = 11;
+        ev.tfinger.x = at.x / float(w.drawableWidth());
+        ev.tfinger.y = 1.0f - at.y / float(w.drawableHeight());
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+        EXPECT_TRUE(w.pollEvents(e));
+        d.frames(3);
+        ASSERT_TRUE(e.inputFeed().isDown(0));
+        switch (end) {
+        case End::Lift:
+            ev.type = SDL_FINGERUP;
+            break;
+        case End::Cancel:
+            ev.type = desktop::touchCancelEventType();
+            break;
+        case End::FocusLost:
+            ev = SDL_Event{};
+            ev.type = SDL_WINDOWEVENT;
+            ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            break;
+        case End::Background:
+            ev = SDL_Event{};
+            ev.type = SDL_APP_WILLENTERBACKGROUND;
+            break;
+        }
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+        EXPECT_TRUE(w.pollEvents(e));
+        EXPECT_FALSE(e.inputFeed().isDown(0));
+        d.frames(1);
+        if (end != End::Lift) {
+            ASSERT_FALSE(e.touches().empty());
+            EXPECT_EQ(e.touches()[0].phase, TouchPhase::Canceled);
+        }
+        d.frames(60);
+        EXPECT_EQ(e.activeSceneName(), scene);
+        // Back to the foreground for the next case.
+        ev = SDL_Event{};
+        ev.type = SDL_APP_DIDENTERFOREGROUND;
+        SDL_PushEvent(&ev);
+        w.pollEvents(e);
+    }
+}
+
 // What the system tells the game: its language from the preferred locales, its data folder from SDL's
 // per-user path; links are not opened where there is no display to show them.
 TEST_F(Render, SystemLanguageDataFolderAndLinks) {
@@ -502,33 +564,55 @@ int keptMinusFull(Engine& e, const std::string& label) {
     return off;
 }
 
+// How the renderer keeps its pictures: straight in a window that keeps its pixels or through a kept frame,
+// with or without a multisampled 3D picture (which a graphics chip gets and the software renderer here
+// would not, were it not asked for).
 struct WindowMode {
     gfx::GlRenderer& r;
     bool was;
-    WindowMode(gfx::GlRenderer& renderer, bool keeps) : r(renderer), was(renderer.windowKeepsFrame()) {
+    int wasSamples;
+    WindowMode(gfx::GlRenderer& renderer, bool keeps, int samples = 0)
+        : r(renderer), was(renderer.windowKeepsFrame()), wasSamples(renderer.samples()) {
         r.setWindowKeepsFrame(keeps);
+        r.setSamples(samples);
     }
-    ~WindowMode() { r.setWindowKeepsFrame(was); }
+    ~WindowMode() {
+        r.setWindowKeepsFrame(was);
+        r.setSamples(wasSamples);
+    }
 };
 
 TEST_F(Render, KeptPicturesMatchFullRedraws) {
-    const bool level = Resources(VOLTIKON_CONTENT_DIR).sceneExists("Level0103");
-    for (bool keeps : {true, false}) {
-        SCOPED_TRACE(keeps ? "window keeps its pixels" : "kept frame copied in");
-        WindowMode mode(window()->renderer(), keeps);
-        Booted b = level ? boot("Level0103") : boot("Demo", fixtureContent());
+    struct Case {
+        bool keeps;
+        int samples;
+        const char* scene;
+    } cases[] = {{true, 0, "Level0103"},  {false, 0, "Level0103"}, {true, 4, "Level0103"},
+                 {false, 4, "Level0103"}, {true, 4, "Menu"},       {false, 4, "Menu"}};
+    for (const Case& c : cases) {
+        const bool level = Resources(VOLTIKON_CONTENT_DIR).sceneExists(c.scene);
+        const std::string label =
+            std::string(c.scene) + (c.keeps ? "-keeps-" : "-copied-") + std::to_string(c.samples) + "x";
+        SCOPED_TRACE(label);
+        WindowMode mode(window()->renderer(), c.keeps, c.samples);
+        if (c.samples > 0 && window()->renderer().samples() == 0) {
+            ADD_FAILURE() << "the driver offers no multisampling";
+            continue;
+        }
+        Booted b = level ? boot(c.scene) : boot("Demo", fixtureContent());
         Engine& e = b.engine();
         Driver d(e);
+        const bool press = level && std::string(c.scene) == "Level0103";
         int compared = 0;
         for (int i = 0; i < 120; ++i) {
-            if (level && i == 30) d.down(0, "Button01_1");
-            if (level && i == 45) d.up(0);
+            if (press && i == 30) d.down(0, "Button01_1");
+            if (press && i == 45) d.up(0);
             d.frames(1);
             if (i % 7 != 6) {
                 draw(e);
                 continue;
             }
-            EXPECT_EQ(keptMinusFull(e, std::to_string(keeps) + "-" + std::to_string(i)), 0) << "frame " << i;
+            EXPECT_EQ(keptMinusFull(e, label + "-" + std::to_string(i)), 0) << "frame " << i;
             ++compared;
         }
         EXPECT_GT(compared, 10);

@@ -62,10 +62,10 @@ void Gallery02Controller::start() {
     meter = &e.requireComponent<Meter021Controller>("Meter021_1");
     lever = &e.requireComponent<Lever02Controller>("Lever02_1/Handle");
     leverCog = &e.requireComponent<Cog023Controller>("Cog023_1");
-    button1 = &e.requireComponent<Button021Controller>("Button021_1");
-    light1 = &e.requireComponent<Light021Controller>("Light021_1");
-    button2 = &e.requireComponent<Button022Controller>("Button022_1");
-    light2 = &e.requireComponent<Light022Controller>("Light022_1");
+    button1 = &e.requireComponent<ToggleSwitch>("Button021_1");
+    light1 = &e.requireComponent<Lamp>("Light021_1");
+    button2 = &e.requireComponent<PushButton>("Button022_1");
+    light2 = &e.requireComponent<Lamp>("Light022_1");
     // The gadgets set themselves up at initialisation, so they take these first values already.
     wire(true);
 

@@ -1,19 +1,18 @@
 #pragma once
-#include "game/gadgets/Button021Controller.h"
-#include "game/gadgets/Button022Controller.h"
-#include "game/gadgets/Cog021Controller.h"
-#include "game/gadgets/Cog022Controller.h"
-#include "game/gadgets/Cog023Controller.h"
-#include "game/gadgets/Counter02Controller.h"
-#include "game/gadgets/Knob02Controller.h"
-#include "game/gadgets/Lever02Controller.h"
-#include "game/gadgets/Light021Controller.h"
-#include "game/gadgets/Light022Controller.h"
-#include "game/gadgets/Meter021Controller.h"
-#include "game/gadgets/Pipe028Controller.h"
-#include "game/gadgets/Pipe02Controller.h"
-#include "game/gadgets/Spring02Controller.h"
-#include "game/gadgets/Wheel02Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/cogs/Cog021Controller.h"
+#include "game/gadgets/cogs/Cog022Controller.h"
+#include "game/gadgets/cogs/Cog023Controller.h"
+#include "game/gadgets/cogs/Counter02Controller.h"
+#include "game/gadgets/knobs/Knob02Controller.h"
+#include "game/gadgets/levers/Lever02Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter021Controller.h"
+#include "game/gadgets/levers/Pipe028Controller.h"
+#include "game/gadgets/lamps/Pipe02Controller.h"
+#include "game/gadgets/levers/Spring02Controller.h"
+#include "game/gadgets/levers/Wheel02Controller.h"
 #include "game/level/LevelFinished.h"
 #include "game/level/UIScripts.h"
 
@@ -49,10 +48,10 @@ class Gallery02Controller : public Behaviour {
     Meter021Controller* meter = nullptr;
     Lever02Controller* lever = nullptr;
     Cog023Controller* leverCog = nullptr;
-    Button021Controller* button1 = nullptr;
-    Light021Controller* light1 = nullptr;
-    Button022Controller* button2 = nullptr;
-    Light022Controller* light2 = nullptr;
+    ToggleSwitch* button1 = nullptr;
+    Lamp* light1 = nullptr;
+    PushButton* button2 = nullptr;
+    Lamp* light2 = nullptr;
 
     // The control values the indicators show.
     float shownValve = 0.0f;

@@ -6,16 +6,11 @@ VOLTIKON_CLASS(Level0101Controller) {
     Level0101Controller::describe(c);
 }
 
-void Level0101Controller::describe(ClassBuilder<Level0101Controller>& c) {
-    using L = Level0101Controller;
-    describeFrame(c);
-    gadget::referenceField(c, "button", &L::button);
-    gadget::referenceField(c, "led", &L::led);
-}
+VOLTIKON_LEVEL_GADGET_TABLE(Level0101Controller, LEVEL0101_GADGETS)
 
-void Level0101Controller::findGadgets() {
-    button = findGadget<Button01Controller>("Button01_1");
-    led = findGadget<Led01Controller>("Led01_1");
+void Level0101Controller::describe(ClassBuilder<Level0101Controller>& c) {
+    describeFrame(c);
+    describeGadgets(c);
 }
 
 bool Level0101Controller::applyRule() {

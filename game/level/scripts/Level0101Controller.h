@@ -1,9 +1,13 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0101_GADGETS(ONE, MANY)                                                                         \
+    ONE(PushButton, button, "Button01Controller", "Button01_1")                                              \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")
 
 // Level 0101: one button lights one lamp.
 class Level0101Controller : public LevelScript {
@@ -13,12 +17,10 @@ class Level0101Controller : public LevelScript {
     static void describe(ClassBuilder<Level0101Controller>& c);
 
   private:
-    void findGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
 
-    Button01Controller* button = nullptr;
-    Led01Controller* led = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0101Controller, LEVEL0101_GADGETS)
 };
 
 } // namespace voltikon::game

@@ -6,24 +6,11 @@ VOLTIKON_CLASS(Level0102Controller) {
     Level0102Controller::describe(c);
 }
 
-void Level0102Controller::describe(ClassBuilder<Level0102Controller>& c) {
-    using L = Level0102Controller;
-    describeFrame(c);
-    gadget::referenceField(c, "button1", &L::button1);
-    gadget::referenceField(c, "button2", &L::button2);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "switch2", &L::switch2);
-}
+VOLTIKON_LEVEL_GADGET_TABLE(Level0102Controller, LEVEL0102_GADGETS)
 
-void Level0102Controller::findGadgets() {
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
-    switch2 = findGadget<Switch02Controller>("Switch02_2");
+void Level0102Controller::describe(ClassBuilder<Level0102Controller>& c) {
+    describeFrame(c);
+    describeGadgets(c);
 }
 
 bool Level0102Controller::applyRule() {

@@ -1,10 +1,18 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Switch02Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0102_GADGETS(ONE, MANY)                                                                         \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(ToggleSwitch, switch1, "Switch02Controller", "Switch02_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch02Controller", "Switch02_2")
 
 // Level 0102: two buttons, each enabled by its own switch, must be pressed together. A button is pressed only
 // while its press clip plays, so in practice the two presses come from two fingers.
@@ -15,15 +23,9 @@ class Level0102Controller : public LevelScript {
     static void describe(ClassBuilder<Level0102Controller>& c);
 
   private:
-    void findGadgets() override;
     bool applyRule() override;
 
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Switch02Controller* switch1 = nullptr;
-    Switch02Controller* switch2 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0102Controller, LEVEL0102_GADGETS)
 };
 
 } // namespace voltikon::game

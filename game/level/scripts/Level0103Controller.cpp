@@ -6,23 +6,12 @@ VOLTIKON_CLASS(Level0103Controller) {
     Level0103Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0103Controller, LEVEL0103_GADGETS)
+
 void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
     using L = Level0103Controller;
     describeFrame(c);
-    gadget::referenceField(c, "button", &L::button);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "sled1", &L::sled1);
-    gadget::referenceField(c, "sled2", &L::sled2);
-    gadget::referenceField(c, "sled3", &L::sled3);
-    gadget::referenceField(c, "sled4", &L::sled4);
-    gadget::referenceField(c, "sled5", &L::sled5);
-    gadget::referenceField(c, "sled6", &L::sled6);
-    gadget::referenceField(c, "sled7", &L::sled7);
-    gadget::referenceField(c, "sled8", &L::sled8);
-    gadget::referenceField(c, "sled9", &L::sled9);
-    gadget::referenceField(c, "sled10", &L::sled10);
+    describeGadgets(c);
     c.field("waitTimeStart", &L::waitTimeStart, voltikon::Traced)
         .field("waitTime", &L::waitTime, voltikon::Traced)
         .field("level", &L::level, voltikon::Traced)
@@ -31,21 +20,7 @@ void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
         .field("pauseTime", &L::pauseTime);
 }
 
-void Level0103Controller::findGadgets() {
-    button = findGadget<Button01Controller>("Button01_1");
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled1 = findGadget<Led04Controller>("Led04_1");
-    sled2 = findGadget<Led04Controller>("Led04_2");
-    sled3 = findGadget<Led04Controller>("Led04_3");
-    sled4 = findGadget<Led04Controller>("Led04_4");
-    sled5 = findGadget<Led04Controller>("Led04_5");
-    sled6 = findGadget<Led04Controller>("Led04_6");
-    sled7 = findGadget<Led04Controller>("Led04_7");
-    sled8 = findGadget<Led03Controller>("Led03_1");
-    sled9 = findGadget<Led03Controller>("Led03_2");
-    sled10 = findGadget<Led03Controller>("Led03_3");
+void Level0103Controller::wireGadgets() {
     row = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
 
@@ -68,7 +43,7 @@ bool Level0103Controller::applyRule() {
 
 void Level0103Controller::runningLightStep() {
     bool anyOn = false;
-    for (LedController* lamp : row)
+    for (Lamp* lamp : row)
         anyOn = anyOn || lamp->phase;
     if (!anyOn) {
         sled1->phase = true;

@@ -1,13 +1,27 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
 
 namespace voltikon::game {
+
+#define LEVEL0103_GADGETS(ONE, MANY)                                                                         \
+    ONE(PushButton, button, "Button01Controller", "Button01_1")                                              \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, sled1, "Led04Controller", "Led04_1")                                                           \
+    ONE(Lamp, sled2, "Led04Controller", "Led04_2")                                                           \
+    ONE(Lamp, sled3, "Led04Controller", "Led04_3")                                                           \
+    ONE(Lamp, sled4, "Led04Controller", "Led04_4")                                                           \
+    ONE(Lamp, sled5, "Led04Controller", "Led04_5")                                                           \
+    ONE(Lamp, sled6, "Led04Controller", "Led04_6")                                                           \
+    ONE(Lamp, sled7, "Led04Controller", "Led04_7")                                                           \
+    ONE(Lamp, sled8, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled9, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled10, "Led03Controller", "Led03_3")
 
 // Level 0103: a light runs along a row of ten lamps; pressing the button while it is on one of the last three
 // scores a hit. Three hits solve the level; each of the first two makes the light faster and holds it a
@@ -21,26 +35,13 @@ class Level0103Controller : public LevelScript {
     static void describe(ClassBuilder<Level0103Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void runningLightStep();
     void hit();
 
-    Button01Controller* button = nullptr;
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led04Controller* sled1 = nullptr;
-    Led04Controller* sled2 = nullptr;
-    Led04Controller* sled3 = nullptr;
-    Led04Controller* sled4 = nullptr;
-    Led04Controller* sled5 = nullptr;
-    Led04Controller* sled6 = nullptr;
-    Led04Controller* sled7 = nullptr;
-    Led03Controller* sled8 = nullptr;
-    Led03Controller* sled9 = nullptr;
-    Led03Controller* sled10 = nullptr;
-    std::array<LedController*, 10> row{}; // sled1 to sled10, in running order
+    VOLTIKON_LEVEL_GADGETS(Level0103Controller, LEVEL0103_GADGETS)
+    std::array<Lamp*, 10> row{}; // sled1 to sled10, in running order
 
     float waitTimeStart = 0.0f;
     float waitTime = 0.12f;

@@ -6,35 +6,13 @@ VOLTIKON_CLASS(Level0104Controller) {
     Level0104Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0104Controller, LEVEL0104_GADGETS)
+
 void Level0104Controller::describe(ClassBuilder<Level0104Controller>& c) {
     using L = Level0104Controller;
     describeFrame(c);
-    gadget::referenceField(c, "knob", &L::knob);
-    gadget::referenceField(c, "lever", &L::lever);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "led4", &L::led4);
-    gadget::referenceField(c, "led5", &L::led5);
-    gadget::referenceField(c, "led6", &L::led6);
-    gadget::referenceField(c, "led7", &L::led7);
-    gadget::referenceField(c, "led8", &L::led8);
-    gadget::referenceField(c, "led9", &L::led9);
+    describeGadgets(c);
     c.field("endwait", &L::endwait, voltikon::Traced);
-}
-
-void Level0104Controller::findGadgets() {
-    knob = findGadget<Knob01Controller>("Knob01_1");
-    lever = findGadget<Lever01Controller>("Lever01_1/Lever01/Handle");
-    led1 = findGadget<Led02Controller>("Led02_1");
-    led2 = findGadget<Led01Controller>("Led01_1");
-    led3 = findGadget<Led02Controller>("Led02_2");
-    led4 = findGadget<Led02Controller>("Led02_3");
-    led5 = findGadget<Led01Controller>("Led01_2");
-    led6 = findGadget<Led02Controller>("Led02_4");
-    led7 = findGadget<Led02Controller>("Led02_5");
-    led8 = findGadget<Led01Controller>("Led01_3");
-    led9 = findGadget<Led02Controller>("Led02_6");
 }
 
 void Level0104Controller::setUpGadgets() {
@@ -46,9 +24,9 @@ void Level0104Controller::setUpGadgets() {
 
 bool Level0104Controller::applyRule() {
     struct Row {
-        LedController* low;
-        LedController* window;
-        LedController* high;
+        Lamp* low;
+        Lamp* window;
+        Lamp* high;
         float from;
         float to;
     };

@@ -1,11 +1,23 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led02Controller.h"
-#include "game/gadgets/Lever01Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/levers/Lever01Controller.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0104_GADGETS(ONE, MANY)                                                                         \
+    ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
+    ONE(Lever01Controller, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                           \
+    ONE(Lamp, led1, "Led02Controller", "Led02_1") /* row 0: too low */                                       \
+    ONE(Lamp, led2, "Led01Controller", "Led01_1") /* row 0: in the window */                                 \
+    ONE(Lamp, led3, "Led02Controller", "Led02_2") /* row 0: too high */                                      \
+    ONE(Lamp, led4, "Led02Controller", "Led02_3") /* row 1 */                                                \
+    ONE(Lamp, led5, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led6, "Led02Controller", "Led02_4")                                                            \
+    ONE(Lamp, led7, "Led02Controller", "Led02_5") /* row 2 */                                                \
+    ONE(Lamp, led8, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, led9, "Led02Controller", "Led02_6")
 
 // Level 0104: the knob selects one of three rows of lamps and the lever must be set into that row's window;
 // the three window lamps must then stay lit together for half a second in all.
@@ -16,21 +28,10 @@ class Level0104Controller : public LevelScript {
     static void describe(ClassBuilder<Level0104Controller>& c);
 
   private:
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
 
-    Knob01Controller* knob = nullptr;
-    Lever01Controller* lever = nullptr;
-    Led02Controller* led1 = nullptr; // row 0: too low
-    Led01Controller* led2 = nullptr; // row 0: in the window
-    Led02Controller* led3 = nullptr; // row 0: too high
-    Led02Controller* led4 = nullptr; // row 1
-    Led01Controller* led5 = nullptr;
-    Led02Controller* led6 = nullptr;
-    Led02Controller* led7 = nullptr; // row 2
-    Led01Controller* led8 = nullptr;
-    Led02Controller* led9 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0104Controller, LEVEL0104_GADGETS)
 
     // Seconds the three window lamps must be lit together; never reset, so stretches add up.
     float endwait = 0.5f;

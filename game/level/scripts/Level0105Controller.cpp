@@ -8,25 +8,13 @@ VOLTIKON_CLASS(Level0105Controller) {
     Level0105Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0105Controller, LEVEL0105_GADGETS)
+
 void Level0105Controller::describe(ClassBuilder<Level0105Controller>& c) {
     using L = Level0105Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led", &L::led);
-    gadget::referenceField(c, "knob1", &L::knob1);
-    gadget::referenceField(c, "knob2", &L::knob2);
-    gadget::referenceField(c, "knob3", &L::knob3);
-    gadget::referenceField(c, "meter", &L::meter);
-    gadget::referenceField(c, "sw", &L::sw);
+    describeGadgets(c);
     c.field("multiplier", &L::multiplier, voltikon::Traced);
-}
-
-void Level0105Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    knob1 = findGadget<Knob01Controller>("Knob01_1");
-    knob2 = findGadget<Knob01Controller>("Knob01_2");
-    knob3 = findGadget<Knob01Controller>("Knob01_3");
-    meter = findGadget<Meter01Controller>("Meter01_1");
-    sw = findGadget<Switch01Controller>("mySwitch");
 }
 
 void Level0105Controller::setUpGadgets() {

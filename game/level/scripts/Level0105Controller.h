@@ -1,11 +1,19 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0105_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
+    ONE(Knob01Controller, knob2, "Knob01Controller", "Knob01_2")                                             \
+    ONE(Knob01Controller, knob3, "Knob01Controller", "Knob01_3")                                             \
+    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
+    ONE(ToggleSwitch, sw, "Switch01Controller", "mySwitch")
 
 // Level 0105: three knobs must be set to 2, 0, 2 while the switch is on. The meter's needle swings wide and
 // fast while they are wrong and calms down as they come right.
@@ -16,18 +24,12 @@ class Level0105Controller : public LevelScript {
     static void describe(ClassBuilder<Level0105Controller>& c);
 
   private:
-    void findGadgets() override;
     void setUpGadgets() override;
     void beforeFrame() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
 
-    Led01Controller* led = nullptr;
-    Knob01Controller* knob1 = nullptr;
-    Knob01Controller* knob2 = nullptr;
-    Knob01Controller* knob3 = nullptr;
-    Meter01Controller* meter = nullptr;
-    Switch01Controller* sw = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0105Controller, LEVEL0105_GADGETS)
 
     // How far the knobs are from their solution, plus 0.1; recomputed every frame while the switch is on.
     float multiplier = 0.0f;

@@ -6,26 +6,11 @@ VOLTIKON_CLASS(Level0106Controller) {
     Level0106Controller::describe(c);
 }
 
-void Level0106Controller::describe(ClassBuilder<Level0106Controller>& c) {
-    using L = Level0106Controller;
-    describeFrame(c);
-    gadget::referenceField(c, "led", &L::led);
-    gadget::referenceField(c, "sled", &L::sled);
-    gadget::referenceField(c, "meter", &L::meter);
-    gadget::referenceField(c, "button1", &L::button1);
-    gadget::referenceField(c, "button2", &L::button2);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "switch2", &L::switch2);
-}
+VOLTIKON_LEVEL_GADGET_TABLE(Level0106Controller, LEVEL0106_GADGETS)
 
-void Level0106Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    sled = findGadget<Led03Controller>("Led03_1");
-    meter = findGadget<Meter01Controller>("Meter01_1");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
-    switch2 = findGadget<Switch02Controller>("Switch02_2");
+void Level0106Controller::describe(ClassBuilder<Level0106Controller>& c) {
+    describeFrame(c);
+    describeGadgets(c);
 }
 
 void Level0106Controller::setUpGadgets() {

@@ -1,12 +1,20 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch02Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0106_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Lamp, sled, "Led03Controller", "Led03_1")                                                            \
+    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(ToggleSwitch, switch1, "Switch02Controller", "Switch02_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch02Controller", "Switch02_2")
 
 // Level 0106: the meter rises while both buttons are pressed together with both switches on, and sinks
 // whenever they are not; full scale solves the level.
@@ -17,18 +25,11 @@ class Level0106Controller : public LevelScript {
     static void describe(ClassBuilder<Level0106Controller>& c);
 
   private:
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
 
-    Led01Controller* led = nullptr;
-    Led03Controller* sled = nullptr;
-    Meter01Controller* meter = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Switch02Controller* switch1 = nullptr;
-    Switch02Controller* switch2 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0106Controller, LEVEL0106_GADGETS)
 };
 
 } // namespace voltikon::game

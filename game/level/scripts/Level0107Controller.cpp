@@ -8,18 +8,12 @@ VOLTIKON_CLASS(Level0107Controller) {
     Level0107Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0107Controller, LEVEL0107_GADGETS)
+
 void Level0107Controller::describe(ClassBuilder<Level0107Controller>& c) {
     using L = Level0107Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led", &L::led);
-    gadget::referenceField(c, "sled1", &L::sled1);
-    gadget::referenceField(c, "sled2", &L::sled2);
-    gadget::referenceField(c, "meter1", &L::meter1);
-    gadget::referenceField(c, "meter2", &L::meter2);
-    gadget::referenceField(c, "button1", &L::button1);
-    gadget::referenceField(c, "button2", &L::button2);
-    gadget::referenceField(c, "knob1", &L::knob1);
-    gadget::referenceField(c, "knob2", &L::knob2);
+    describeGadgets(c);
     c.field("m1stop", &L::m1stop, voltikon::Traced)
         .field("m2stop", &L::m2stop, voltikon::Traced)
         .field("myPhase1", &L::myPhase1)
@@ -31,18 +25,6 @@ void Level0107Controller::describe(ClassBuilder<Level0107Controller>& c) {
         .field("act1", &L::act1, voltikon::Traced)
         .field("act2", &L::act2, voltikon::Traced)
         .field("meterSpeed", &L::meterSpeed);
-}
-
-void Level0107Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    sled1 = findGadget<Led03Controller>("Led03_1");
-    sled2 = findGadget<Led03Controller>("Led03_2");
-    meter1 = findGadget<Meter01Controller>("Meter01_1");
-    meter2 = findGadget<Meter01Controller>("Meter01_2");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    knob1 = findGadget<Knob01Controller>("Knob01_1");
-    knob2 = findGadget<Knob01Controller>("Knob01_2");
 }
 
 void Level0107Controller::setUpGadgets() {

@@ -1,12 +1,22 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Meter01Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0107_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Lamp, sled1, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled2, "Led03Controller", "Led03_2")                                                           \
+    ONE(Meter01Controller, meter1, "Meter01Controller", "Meter01_1")                                         \
+    ONE(Meter01Controller, meter2, "Meter01Controller", "Meter01_2")                                         \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
+    ONE(Knob01Controller, knob2, "Knob01Controller", "Knob01_2")
 
 // Level 0107: two needles swing to random amplitudes; each button stops (and releases) its needle, and a stop
 // close enough to the middle lights that meter's small lamp. Both small lamps lit at once solve the level.
@@ -21,9 +31,9 @@ class Level0107Controller : public LevelScript {
     // One meter with its controls and swing state.
     struct Swing {
         Meter01Controller* meter;
-        Button01Controller* button;
+        PushButton* button;
         Knob01Controller* knob;
-        Led03Controller* lamp;
+        Lamp* lamp;
         bool& stop;
         int& myPhase;
         float& slowTime;
@@ -31,24 +41,15 @@ class Level0107Controller : public LevelScript {
         float& act;
     };
 
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
     void swing(const Swing& s);
     void stopOrRelease(const Swing& s);
     Swing meter1Swing();
     Swing meter2Swing();
 
-    Led01Controller* led = nullptr;
-    Led03Controller* sled1 = nullptr;
-    Led03Controller* sled2 = nullptr;
-    Meter01Controller* meter1 = nullptr;
-    Meter01Controller* meter2 = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Knob01Controller* knob1 = nullptr;
-    Knob01Controller* knob2 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0107Controller, LEVEL0107_GADGETS)
 
     bool m1stop = false;
     bool m2stop = false;

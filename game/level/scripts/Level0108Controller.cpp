@@ -1,43 +1,25 @@
 #include "game/level/scripts/Level0108Controller.h"
-
-#include <stdexcept>
-#include <string>
+#include "game/ResourcePaths.h"
 
 namespace voltikon::game {
 
 namespace {
 // Empty to full: -1 to 1 at this rate takes about 13.3 seconds.
 constexpr float kDrainPerSecond = 0.15f;
-constexpr const char* kJingle = "Sounds/jingle_negative_01";
+constexpr const char* kJingle = res::kSoundJingleNegative01;
 } // namespace
 
 VOLTIKON_CLASS(Level0108Controller) {
     Level0108Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0108Controller, LEVEL0108_GADGETS)
+
 void Level0108Controller::describe(ClassBuilder<Level0108Controller>& c) {
     using L = Level0108Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led", &L::led);
-    gadget::referenceField(c, "meter", &L::meter);
-    // switch1 to switch20, read back as the paths of their objects.
-    for (std::size_t i = 0; i < kSwitches; ++i) {
-        const std::string name = "switch" + std::to_string(i + 1);
-        c.property(
-            name.c_str(), FieldKind::String,
-            [i](const L& l) {
-                return Value(l.switches[i] ? l.switches[i]->gameObject().path() : std::string());
-            },
-            [](L&, const Value&) { throw std::invalid_argument("found by the level at start-up"); });
-    }
+    describeGadgets(c);
     c.field("started", &L::started, voltikon::Traced);
-}
-
-void Level0108Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    meter = findGadget<Meter01Controller>("Meter01_1");
-    for (std::size_t i = 0; i < kSwitches; ++i)
-        switches[i] = findGadget<Switch01Controller>("Switch01_" + std::to_string(i + 1));
 }
 
 void Level0108Controller::setUpGadgets() {
@@ -45,13 +27,13 @@ void Level0108Controller::setUpGadgets() {
 }
 
 bool Level0108Controller::allOn() const {
-    for (const Switch01Controller* s : switches)
+    for (const ToggleSwitch* s : switches)
         if (!s->phase) return false;
     return true;
 }
 
 bool Level0108Controller::anyOn() const {
-    for (const Switch01Controller* s : switches)
+    for (const ToggleSwitch* s : switches)
         if (s->phase) return true;
     return false;
 }
@@ -64,7 +46,7 @@ bool Level0108Controller::applyRule() {
             led->phase = true;
         } else if (meter->phase <= -1.0f) {
             playJingle(kJingle);
-            for (Switch01Controller* s : switches)
+            for (ToggleSwitch* s : switches)
                 s->phase = false;
             meter->phase = 1.0f;
             started = false;

@@ -1,12 +1,18 @@
 #pragma once
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
 
 namespace voltikon::game {
+
+#define LEVEL0108_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
+    MANY(ToggleSwitch, switches, kSwitches, "switch", "Switch01Controller",                                  \
+         "Switch01_#") /* in number order */
 
 // Level 0108: twenty switches. The first one turned on starts the meter draining from full to empty; all
 // twenty must be on before it is empty, or every switch snaps back off with a jingle and the meter refills.
@@ -19,15 +25,12 @@ class Level0108Controller : public LevelScript {
     static void describe(ClassBuilder<Level0108Controller>& c);
 
   private:
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
     bool allOn() const;
     bool anyOn() const;
 
-    Led01Controller* led = nullptr;
-    Meter01Controller* meter = nullptr;
-    std::array<Switch01Controller*, kSwitches> switches{}; // switch1 to switch20, in number order
+    VOLTIKON_LEVEL_GADGETS(Level0108Controller, LEVEL0108_GADGETS)
 
     bool started = false; // the drain is running
 };

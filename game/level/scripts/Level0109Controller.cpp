@@ -13,50 +13,17 @@ VOLTIKON_CLASS(Level0109Controller) {
     Level0109Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0109Controller, LEVEL0109_GADGETS)
+
 void Level0109Controller::describe(ClassBuilder<Level0109Controller>& c) {
     using L = Level0109Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led", &L::led);
-    gadget::referenceField(c, "sled8", &L::sled8);
-    gadget::referenceField(c, "sled9", &L::sled9);
-    gadget::referenceField(c, "sled10", &L::sled10);
-    gadget::referenceField(c, "led03onoff", &L::led03onoff);
-    gadget::referenceField(c, "sled1", &L::sled1);
-    gadget::referenceField(c, "sled2", &L::sled2);
-    gadget::referenceField(c, "sled3", &L::sled3);
-    gadget::referenceField(c, "sled4", &L::sled4);
-    gadget::referenceField(c, "sled5", &L::sled5);
-    gadget::referenceField(c, "sled6", &L::sled6);
-    gadget::referenceField(c, "sled7", &L::sled7);
-    gadget::referenceField(c, "lever", &L::lever);
-    gadget::referenceField(c, "knob", &L::knob);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "switch2", &L::switch2);
-    gadget::referenceField(c, "switch3", &L::switch3);
-    gadget::referenceField(c, "meter", &L::meter);
+    describeGadgets(c);
     c.field("knobPhase", &L::knobPhase, voltikon::Traced)
         .field("onoffphase", &L::onoffphase, voltikon::Traced);
 }
 
-void Level0109Controller::findGadgets() {
-    led = findGadget<Led01Controller>("Led01_1");
-    sled8 = findGadget<Led03Controller>("Led03_1");
-    sled9 = findGadget<Led03Controller>("Led03_2");
-    sled10 = findGadget<Led03Controller>("Led03_3");
-    led03onoff = findGadget<Led03Controller>("Led03onoff");
-    sled1 = findGadget<Led04Controller>("Led04_1");
-    sled2 = findGadget<Led04Controller>("Led04_2");
-    sled3 = findGadget<Led04Controller>("Led04_3");
-    sled4 = findGadget<Led04Controller>("Led04_4");
-    sled5 = findGadget<Led04Controller>("Led04_5");
-    sled6 = findGadget<Led04Controller>("Led04_6");
-    sled7 = findGadget<Led04Controller>("Led04_7");
-    lever = findGadget<Lever01Controller>("Lever01_1/Lever01/Handle");
-    knob = findGadget<Knob01Controller>("Knob01_1");
-    switch1 = findGadget<Switch01Controller>("Switch01_1");
-    switch2 = findGadget<Switch01Controller>("Switch01_2");
-    switch3 = findGadget<Switch01Controller>("Switch01_3");
-    meter = findGadget<Meter01Controller>("Meter01_1");
+void Level0109Controller::wireGadgets() {
     bar = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
 
@@ -75,7 +42,7 @@ void Level0109Controller::resetPower() {
 void Level0109Controller::powerSequence() {
     // Each step names what must hold so far and the switch that comes next; anything else starts over.
     bool holds = false;
-    Switch01Controller* watched = nullptr;
+    ToggleSwitch* watched = nullptr;
     switch (onoffphase) {
     case 0:
         holds = !switch1->phase && !switch2->phase;
@@ -104,7 +71,7 @@ void Level0109Controller::powerSequence() {
 }
 
 void Level0109Controller::barOff() {
-    for (LedController* lamp : bar)
+    for (Lamp* lamp : bar)
         lamp->phase = false;
 }
 

@@ -1,16 +1,34 @@
 #pragma once
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
-#include "game/gadgets/Lever01Controller.h"
-#include "game/gadgets/Meter01Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/levers/Lever01Controller.h"
+#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
 
 namespace voltikon::game {
+
+#define LEVEL0109_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
+    ONE(Lamp, sled8, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled9, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled10, "Led03Controller", "Led03_3")                                                          \
+    ONE(Lamp, led03onoff, "Led03Controller", "Led03onoff") /* power lamp */                                  \
+    ONE(Lamp, sled1, "Led04Controller", "Led04_1")                                                           \
+    ONE(Lamp, sled2, "Led04Controller", "Led04_2")                                                           \
+    ONE(Lamp, sled3, "Led04Controller", "Led04_3")                                                           \
+    ONE(Lamp, sled4, "Led04Controller", "Led04_4")                                                           \
+    ONE(Lamp, sled5, "Led04Controller", "Led04_5")                                                           \
+    ONE(Lamp, sled6, "Led04Controller", "Led04_6")                                                           \
+    ONE(Lamp, sled7, "Led04Controller", "Led04_7")                                                           \
+    ONE(Lever01Controller, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                           \
+    ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
+    ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2")                                           \
+    ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3")                                           \
+    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")
 
 // Level 0109: the switches must be turned on in the order 3, 1, 2 to power the machine; only then does the
 // lever move freely. A bar of ten lamps shows the lever. The meter shows knob and lever together; the knob
@@ -22,33 +40,16 @@ class Level0109Controller : public LevelScript {
     static void describe(ClassBuilder<Level0109Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
-    LedController* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led; }
     void powerSequence();
     void resetPower();
     void barOff();
 
-    Led01Controller* led = nullptr;
-    Led03Controller* sled8 = nullptr;
-    Led03Controller* sled9 = nullptr;
-    Led03Controller* sled10 = nullptr;
-    Led03Controller* led03onoff = nullptr; // power lamp
-    Led04Controller* sled1 = nullptr;
-    Led04Controller* sled2 = nullptr;
-    Led04Controller* sled3 = nullptr;
-    Led04Controller* sled4 = nullptr;
-    Led04Controller* sled5 = nullptr;
-    Led04Controller* sled6 = nullptr;
-    Led04Controller* sled7 = nullptr;
-    Lever01Controller* lever = nullptr;
-    Knob01Controller* knob = nullptr;
-    Switch01Controller* switch1 = nullptr;
-    Switch01Controller* switch2 = nullptr;
-    Switch01Controller* switch3 = nullptr;
-    Meter01Controller* meter = nullptr;
-    std::array<LedController*, 10> bar{}; // sled1 to sled10
+    VOLTIKON_LEVEL_GADGETS(Level0109Controller, LEVEL0109_GADGETS)
+    std::array<Lamp*, 10> bar{}; // sled1 to sled10
 
     int knobPhase = 0;  // the knob position the level has accepted
     int onoffphase = 0; // progress of the power-on sequence; 3 = powered

@@ -1,4 +1,5 @@
 #include "game/level/scripts/Level0110Controller.h"
+#include "game/ResourcePaths.h"
 
 #include <string>
 #include <vector>
@@ -9,50 +10,17 @@ VOLTIKON_CLASS(Level0110Controller) {
     Level0110Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0110Controller, LEVEL0110_GADGETS)
+
 void Level0110Controller::describe(ClassBuilder<Level0110Controller>& c) {
     using L = Level0110Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "button1", &L::button1);
-    gadget::referenceField(c, "button2", &L::button2);
-    gadget::referenceField(c, "button3", &L::button3);
-    gadget::referenceField(c, "sled11", &L::sled11);
-    gadget::referenceField(c, "sled12", &L::sled12);
-    gadget::referenceField(c, "sled13", &L::sled13);
-    gadget::referenceField(c, "sled14", &L::sled14);
-    gadget::referenceField(c, "sled15", &L::sled15);
-    gadget::referenceField(c, "sled16", &L::sled16);
-    gadget::referenceField(c, "sled17", &L::sled17);
-    gadget::referenceField(c, "sled18", &L::sled18);
-    gadget::referenceField(c, "sled19", &L::sled19);
-    gadget::referenceField(c, "sled110", &L::sled110);
-    gadget::referenceField(c, "sled21", &L::sled21);
-    gadget::referenceField(c, "sled22", &L::sled22);
-    gadget::referenceField(c, "sled23", &L::sled23);
-    gadget::referenceField(c, "sled24", &L::sled24);
-    gadget::referenceField(c, "sled25", &L::sled25);
-    gadget::referenceField(c, "sled26", &L::sled26);
-    gadget::referenceField(c, "sled27", &L::sled27);
-    gadget::referenceField(c, "sled28", &L::sled28);
-    gadget::referenceField(c, "sled29", &L::sled29);
-    gadget::referenceField(c, "sled210", &L::sled210);
-    gadget::referenceField(c, "sled31", &L::sled31);
-    gadget::referenceField(c, "sled32", &L::sled32);
-    gadget::referenceField(c, "sled33", &L::sled33);
-    gadget::referenceField(c, "sled34", &L::sled34);
-    gadget::referenceField(c, "sled35", &L::sled35);
-    gadget::referenceField(c, "sled36", &L::sled36);
-    gadget::referenceField(c, "sled37", &L::sled37);
-    gadget::referenceField(c, "sled38", &L::sled38);
-    gadget::referenceField(c, "sled39", &L::sled39);
-    gadget::referenceField(c, "sled310", &L::sled310);
+    describeGadgets(c);
     c.property(
         "slede", FieldKind::StringArray,
         [](const L& l) {
             std::vector<std::string> paths;
-            for (const Led03Controller* lamp : l.slede)
+            for (const Lamp* lamp : l.slede)
                 paths.push_back(lamp ? lamp->gameObject().path() : std::string());
             return Value(std::move(paths));
         },
@@ -62,43 +30,7 @@ void Level0110Controller::describe(ClassBuilder<Level0110Controller>& c) {
         .field("waitStart", &L::waitStart, voltikon::Traced);
 }
 
-void Level0110Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    button3 = findGadget<Button01Controller>("Button01_3");
-    sled11 = findGadget<Led04Controller>("Led04_11");
-    sled12 = findGadget<Led04Controller>("Led04_12");
-    sled13 = findGadget<Led04Controller>("Led04_13");
-    sled14 = findGadget<Led04Controller>("Led04_14");
-    sled15 = findGadget<Led04Controller>("Led04_15");
-    sled16 = findGadget<Led04Controller>("Led04_16");
-    sled17 = findGadget<Led04Controller>("Led04_17");
-    sled18 = findGadget<Led04Controller>("Led04_18");
-    sled19 = findGadget<Led03Controller>("Led03_19");
-    sled110 = findGadget<Led03Controller>("Led03_110");
-    sled21 = findGadget<Led04Controller>("Led04_21");
-    sled22 = findGadget<Led04Controller>("Led04_22");
-    sled23 = findGadget<Led04Controller>("Led04_23");
-    sled24 = findGadget<Led04Controller>("Led04_24");
-    sled25 = findGadget<Led04Controller>("Led04_25");
-    sled26 = findGadget<Led04Controller>("Led04_26");
-    sled27 = findGadget<Led04Controller>("Led04_27");
-    sled28 = findGadget<Led04Controller>("Led04_28");
-    sled29 = findGadget<Led03Controller>("Led03_29");
-    sled210 = findGadget<Led03Controller>("Led03_210");
-    sled31 = findGadget<Led04Controller>("Led04_31");
-    sled32 = findGadget<Led04Controller>("Led04_32");
-    sled33 = findGadget<Led04Controller>("Led04_33");
-    sled34 = findGadget<Led04Controller>("Led04_34");
-    sled35 = findGadget<Led04Controller>("Led04_35");
-    sled36 = findGadget<Led04Controller>("Led04_36");
-    sled37 = findGadget<Led04Controller>("Led04_37");
-    sled38 = findGadget<Led04Controller>("Led04_38");
-    sled39 = findGadget<Led03Controller>("Led03_39");
-    sled310 = findGadget<Led03Controller>("Led03_310");
+void Level0110Controller::wireGadgets() {
     rows[0] = {sled11, sled12, sled13, sled14, sled15, sled16, sled17, sled18, sled19, sled110};
     rows[1] = {sled21, sled22, sled23, sled24, sled25, sled26, sled27, sled28, sled29, sled210};
     rows[2] = {sled31, sled32, sled33, sled34, sled35, sled36, sled37, sled38, sled39, sled310};
@@ -106,7 +38,7 @@ void Level0110Controller::findGadgets() {
     std::size_t i = 0;
     for (int group = 1; group <= 3; ++group)
         for (int n = 1; n <= 5; ++n)
-            slede[i++] = findGadget<Led03Controller>("Led03_c" + std::to_string(group) + std::to_string(n));
+            slede[i++] = findGadget<Lamp>("Led03_c" + std::to_string(group) + std::to_string(n));
 }
 
 bool Level0110Controller::applyRule() {
@@ -138,7 +70,7 @@ void Level0110Controller::lightStep() {
         // Still on the last lamp when the next step comes: it got away.
         if (row[9]->phase) {
             --score;
-            playJingle("Sounds/HeroMissed");
+            playJingle(res::kSoundHeroMissed);
         }
     }
     for (std::size_t i = 0; i < slede.size(); ++i)
@@ -153,10 +85,10 @@ void Level0110Controller::lightStep() {
     rows[2][0]->phase = r >= 2.0f && r < 3.0f;
 }
 
-void Level0110Controller::catchIn(Button01Controller* button, const Row& row) {
+void Level0110Controller::catchIn(PushButton* button, const Row& row) {
     // A press that catches nothing stays pending until its clip ends, ready for a light that arrives.
     if (!button->phase) return;
-    LedController* caught = row[9]->phase ? row[9] : row[8]->phase ? row[8] : nullptr;
+    Lamp* caught = row[9]->phase ? row[9] : row[8]->phase ? row[8] : nullptr;
     if (!caught) return;
     button->phase = false;
     caught->phase = false;

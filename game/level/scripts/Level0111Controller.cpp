@@ -6,24 +6,12 @@ VOLTIKON_CLASS(Level0111Controller) {
     Level0111Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0111Controller, LEVEL0111_GADGETS)
+
 void Level0111Controller::describe(ClassBuilder<Level0111Controller>& c) {
     using L = Level0111Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "sled1", &L::sled1);
-    gadget::referenceField(c, "sled3", &L::sled3);
-    gadget::referenceField(c, "sled5", &L::sled5);
-    gadget::referenceField(c, "sled2", &L::sled2);
-    gadget::referenceField(c, "sled4", &L::sled4);
-    gadget::referenceField(c, "sled6", &L::sled6);
-    gadget::referenceField(c, "button1", &L::button1);
-    gadget::referenceField(c, "button2", &L::button2);
-    gadget::referenceField(c, "button3", &L::button3);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "switch2", &L::switch2);
-    gadget::referenceField(c, "switch3", &L::switch3);
+    describeGadgets(c);
     c.field("timer1", &L::timer1, voltikon::Traced)
         .field("timer2", &L::timer2, voltikon::Traced)
         .field("timer3", &L::timer3, voltikon::Traced);
@@ -31,24 +19,6 @@ void Level0111Controller::describe(ClassBuilder<Level0111Controller>& c) {
     auto readOnly = [](L&, const Value&) { throw std::invalid_argument("a constant"); };
     c.property("timerDelta", FieldKind::Float, constant(timerDelta), readOnly)
         .property("timerDelta2", FieldKind::Float, constant(timerDelta2), readOnly);
-}
-
-void Level0111Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled1 = findGadget<Led03Controller>("Led03_1");
-    sled3 = findGadget<Led03Controller>("Led03_2");
-    sled5 = findGadget<Led03Controller>("Led03_3");
-    sled2 = findGadget<Led04Controller>("Led04_1");
-    sled4 = findGadget<Led04Controller>("Led04_2");
-    sled6 = findGadget<Led04Controller>("Led04_3");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    button3 = findGadget<Button01Controller>("Button01_3");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
-    switch2 = findGadget<Switch02Controller>("Switch02_2");
-    switch3 = findGadget<Switch02Controller>("Switch02_3");
 }
 
 void Level0111Controller::setUpGadgets() {

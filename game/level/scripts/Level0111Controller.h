@@ -1,12 +1,27 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Led04Controller.h"
-#include "game/gadgets/Switch02Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0111_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, sled1, "Led03Controller", "Led03_1") /* pair 1 window open */                                  \
+    ONE(Lamp, sled3, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled5, "Led03Controller", "Led03_3")                                                           \
+    ONE(Lamp, sled2, "Led04Controller", "Led04_1") /* pair 1 window closed */                                \
+    ONE(Lamp, sled4, "Led04Controller", "Led04_2")                                                           \
+    ONE(Lamp, sled6, "Led04Controller", "Led04_3")                                                           \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(PushButton, button3, "Button01Controller", "Button01_3")                                             \
+    ONE(ToggleSwitch, switch1, "Switch02Controller", "Switch02_1")                                           \
+    ONE(ToggleSwitch, switch2, "Switch02Controller", "Switch02_2")                                           \
+    ONE(ToggleSwitch, switch3, "Switch02Controller", "Switch02_3")
 
 // Level 0111: three button-and-switch pairs. A press opens, two seconds later, a window of 0.9 seconds in
 // which the pair's switch must be turned on; a switch turned on at any other time flips back. Each pair met
@@ -20,34 +35,19 @@ class Level0111Controller : public LevelScript {
   private:
     // One pair's gadgets and its timer.
     struct Pair {
-        Button01Controller* button;
+        PushButton* button;
         float& timer;
-        Led03Controller* open;
-        Led04Controller* closed;
-        Switch02Controller* sw;
-        Led01Controller* done;
+        Lamp* open;
+        Lamp* closed;
+        ToggleSwitch* sw;
+        Lamp* done;
     };
 
-    void findGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
     Pair pair(int i);
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led03Controller* sled1 = nullptr; // pair 1 window open
-    Led03Controller* sled3 = nullptr;
-    Led03Controller* sled5 = nullptr;
-    Led04Controller* sled2 = nullptr; // pair 1 window closed
-    Led04Controller* sled4 = nullptr;
-    Led04Controller* sled6 = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Button01Controller* button3 = nullptr;
-    Switch02Controller* switch1 = nullptr;
-    Switch02Controller* switch2 = nullptr;
-    Switch02Controller* switch3 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0111Controller, LEVEL0111_GADGETS)
 
     // Time of the last press of each pair's button; -1 while the pair is idle.
     float timer1 = -1.0f;

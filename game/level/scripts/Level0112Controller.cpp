@@ -17,19 +17,12 @@ VOLTIKON_CLASS(Level0112Controller) {
     Level0112Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0112Controller, LEVEL0112_GADGETS)
+
 void Level0112Controller::describe(ClassBuilder<Level0112Controller>& c) {
     using L = Level0112Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "sled1", &L::sled1);
-    gadget::referenceField(c, "sled2", &L::sled2);
-    gadget::referenceField(c, "sled3", &L::sled3);
-    gadget::referenceField(c, "button1", &L::button1);
-    gadget::referenceField(c, "button2", &L::button2);
-    gadget::referenceField(c, "button3", &L::button3);
-    gadget::referenceField(c, "knob", &L::knob);
+    describeGadgets(c);
     c.field("levelPhase", &L::levelPhase, voltikon::Traced)
         .field("timer", &L::timer, voltikon::Traced)
         .field("seconds", &L::seconds, voltikon::Traced)
@@ -39,17 +32,7 @@ void Level0112Controller::describe(ClassBuilder<Level0112Controller>& c) {
         .field("knobPrevPhase", &L::knobPrevPhase, voltikon::Traced);
 }
 
-void Level0112Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled1 = findGadget<Led03Controller>("Led03_1");
-    sled2 = findGadget<Led03Controller>("Led03_2");
-    sled3 = findGadget<Led03Controller>("Led03_3");
-    button1 = findGadget<Button01Controller>("Button01_1");
-    button2 = findGadget<Button01Controller>("Button01_2");
-    button3 = findGadget<Button01Controller>("Button01_3");
-    knob = findGadget<Knob01Controller>("Knob01_1");
+void Level0112Controller::wireGadgets() {
     lamps = {sled1, sled2, sled3};
     buttons = {button1, button2, button3};
 }
@@ -67,12 +50,12 @@ bool* Level0112Controller::doneFlag(int position) {
     }
 }
 
-Led01Controller* Level0112Controller::doneLamp(int position) const {
+Lamp* Level0112Controller::doneLamp(int position) const {
     return position == 0 ? led1 : position == 1 ? led2 : led3;
 }
 
 void Level0112Controller::lampsOff() {
-    for (Led03Controller* lamp : lamps)
+    for (Lamp* lamp : lamps)
         lamp->phase = false;
 }
 
@@ -140,7 +123,7 @@ void Level0112Controller::answer(int pressed) {
         }
     }
     lampsOff();
-    for (Button01Controller* b : buttons)
+    for (PushButton* b : buttons)
         b->phase = false;
     seconds = 0;
 }

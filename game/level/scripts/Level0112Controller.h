@@ -1,14 +1,25 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
 #include <vector>
 
 namespace voltikon::game {
+
+#define LEVEL0112_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, sled1, "Led03Controller", "Led03_1")                                                           \
+    ONE(Lamp, sled2, "Led03Controller", "Led03_2")                                                           \
+    ONE(Lamp, sled3, "Led03Controller", "Led03_3")                                                           \
+    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
+    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
+    ONE(PushButton, button3, "Button01Controller", "Button01_3")                                             \
+    ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")
 
 // Level 0112: the knob selects one of three lamp sequences, which the three small lamps play over and over;
 // the player repeats it on the three buttons (button k for lamp k). Each sequence repeated lights the main
@@ -20,26 +31,17 @@ class Level0112Controller : public LevelScript {
     static void describe(ClassBuilder<Level0112Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void display(const std::vector<int>& sequence);
     void answer(int pressed);
     bool* doneFlag(int position);
-    Led01Controller* doneLamp(int position) const;
+    Lamp* doneLamp(int position) const;
     void lampsOff();
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led03Controller* sled1 = nullptr;
-    Led03Controller* sled2 = nullptr;
-    Led03Controller* sled3 = nullptr;
-    Button01Controller* button1 = nullptr;
-    Button01Controller* button2 = nullptr;
-    Button01Controller* button3 = nullptr;
-    Knob01Controller* knob = nullptr;
-    std::array<Led03Controller*, 3> lamps{};      // sequence lamps 1 to 3
-    std::array<Button01Controller*, 3> buttons{}; // answer buttons 1 to 3
+    VOLTIKON_LEVEL_GADGETS(Level0112Controller, LEVEL0112_GADGETS)
+    std::array<Lamp*, 3> lamps{};         // sequence lamps 1 to 3
+    std::array<PushButton*, 3> buttons{}; // answer buttons 1 to 3
 
     int levelPhase = 0; // correct presses of the current sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

@@ -1,6 +1,5 @@
 #include "game/level/scripts/Level0113Controller.h"
 
-#include <string>
 #include <vector>
 
 namespace voltikon::game {
@@ -22,47 +21,20 @@ VOLTIKON_CLASS(Level0113Controller) {
     Level0113Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0113Controller, LEVEL0113_GADGETS)
+
 void Level0113Controller::describe(ClassBuilder<Level0113Controller>& c) {
     using L = Level0113Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "led4", &L::led4);
-    static const char* const sledNames[9] = {"sled1", "sled2", "sled3", "sled4", "sled5",
-                                             "sled6", "sled7", "sled8", "sled9"};
-    static const char* const buttonNames[9] = {"button1", "button2", "button3", "button4", "button5",
-                                               "button6", "button7", "button8", "button9"};
-    auto readOnly = [](L&, const Value&) { throw std::invalid_argument("taken by the level at start-up"); };
-    for (std::size_t i = 0; i < 9; ++i) {
-        c.property(
-            sledNames[i], FieldKind::String,
-            [i](const L& l) { return Value(l.sled[i] ? l.sled[i]->gameObject().path() : std::string()); },
-            readOnly);
-    }
-    for (std::size_t i = 0; i < 9; ++i) {
-        c.property(
-            buttonNames[i], FieldKind::String,
-            [i](const L& l) { return Value(l.button[i] ? l.button[i]->gameObject().path() : std::string()); },
-            readOnly);
-    }
+    describeGadgets(c);
     c.field("levelPhase", &L::levelPhase, voltikon::Traced)
         .field("timer", &L::timer, voltikon::Traced)
         .field("seconds", &L::seconds, voltikon::Traced)
         .field("levelDone", &L::levelDone, voltikon::Traced);
 }
 
-void Level0113Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    led4 = findGadget<Led01Controller>("Led01_4");
+void Level0113Controller::wireGadgets() {
     stageLamps = {led1, led2, led3, led4};
-    for (std::size_t i = 0; i < 9; ++i) {
-        const std::string k = std::to_string(i + 1);
-        sled[i] = findGadget<Led03Controller>("Led03_" + k);
-        button[i] = findGadget<Button01Controller>("Button01_" + k);
-    }
 }
 
 bool Level0113Controller::applyRule() {
@@ -121,9 +93,9 @@ void Level0113Controller::answer(int pressed) {
     } else {
         levelPhase = pressed == 1 ? 1 : 0;
     }
-    for (Led03Controller* lamp : sled)
+    for (Lamp* lamp : sled)
         lamp->phase = false;
-    for (Button01Controller* b : button)
+    for (PushButton* b : button)
         b->phase = false;
     seconds = 0;
 }

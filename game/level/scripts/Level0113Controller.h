@@ -1,12 +1,19 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
 
 namespace voltikon::game {
+
+#define LEVEL0113_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Lamp, led4, "Led01Controller", "Led01_4")                                                            \
+    MANY(Lamp, sled, 9, "sled", "Led03Controller", "Led03_#") /* lamp k at index k - 1 */                    \
+    MANY(PushButton, button, 9, "button", "Button01Controller", "Button01_#")
 
 // Level 0113: a memory game in four stages on a 3 by 3 grid of small lamps, each with its button. The lamps
 // play the stage's sequence over and over; repeating it on the buttons lights the stage's main lamp and the
@@ -18,18 +25,13 @@ class Level0113Controller : public LevelScript {
     static void describe(ClassBuilder<Level0113Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void display();
     void answer(int pressed);
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led01Controller* led4 = nullptr;
-    std::array<Led03Controller*, 9> sled{};      // sled1 to sled9, lamp k at index k - 1
-    std::array<Button01Controller*, 9> button{}; // button1 to button9
-    std::array<Led01Controller*, 4> stageLamps{};
+    VOLTIKON_LEVEL_GADGETS(Level0113Controller, LEVEL0113_GADGETS)
+    std::array<Lamp*, 4> stageLamps{};
 
     int levelPhase = 0; // correct presses of the current stage's sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

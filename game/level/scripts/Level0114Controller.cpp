@@ -10,31 +10,19 @@ VOLTIKON_CLASS(Level0114Controller) {
     Level0114Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0114Controller, LEVEL0114_GADGETS)
+
 void Level0114Controller::describe(ClassBuilder<Level0114Controller>& c) {
     using L = Level0114Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "sled", &L::sled);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "knob", &L::knob);
+    describeGadgets(c);
     c.field("loading", &L::loading, voltikon::Traced)
         .field("prevKnobPhase", &L::prevKnobPhase, voltikon::Traced)
         .field("flashStart", &L::flashStart)
         .field("flashTime", &L::flashTime);
 }
 
-void Level0114Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    sled = findGadget<Led03Controller>("Led03_1");
-    switch1 = findGadget<Switch02Controller>("Switch02_1");
-    knob = findGadget<Knob01Controller>("Knob01_1");
-}
-
-Led01Controller* Level0114Controller::positionLamp() const {
+Lamp* Level0114Controller::positionLamp() const {
     switch (knob->phase) {
     case 0:
         return led1;
@@ -50,7 +38,7 @@ bool Level0114Controller::applyRule() {
         loading = kLoadToggles;
         prevKnobPhase = knob->phase;
     }
-    Led01Controller* lamp = positionLamp();
+    Lamp* lamp = positionLamp();
     if (switch1->phase) {
         if (loading == 0) {
             lamp->phase = true;

@@ -13,35 +13,16 @@ VOLTIKON_CLASS(Level0115Controller) {
     Level0115Controller::describe(c);
 }
 
-void Level0115Controller::describe(ClassBuilder<Level0115Controller>& c) {
-    using L = Level0115Controller;
-    describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
-    gadget::referenceField(c, "knob1", &L::knob1);
-    gadget::referenceField(c, "knob2", &L::knob2);
-    gadget::referenceField(c, "knob3", &L::knob3);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "switch2", &L::switch2);
-    gadget::referenceField(c, "switch3", &L::switch3);
-}
+VOLTIKON_LEVEL_GADGET_TABLE(Level0115Controller, LEVEL0115_GADGETS)
 
-void Level0115Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    knob1 = findGadget<Knob01Controller>("Knob01_1");
-    knob2 = findGadget<Knob01Controller>("Knob01_2");
-    knob3 = findGadget<Knob01Controller>("Knob01_3");
-    switch1 = findGadget<Switch01Controller>("Switch01_1");
-    switch2 = findGadget<Switch01Controller>("Switch01_2");
-    switch3 = findGadget<Switch01Controller>("Switch01_3");
+void Level0115Controller::describe(ClassBuilder<Level0115Controller>& c) {
+    describeFrame(c);
+    describeGadgets(c);
 }
 
 bool Level0115Controller::applyRule() {
-    const std::array<Led01Controller*, 3> lamps = {led1, led2, led3};
-    const std::array<Switch01Controller*, 3> switches = {switch1, switch2, switch3};
+    const std::array<Lamp*, 3> lamps = {led1, led2, led3};
+    const std::array<ToggleSwitch*, 3> switches = {switch1, switch2, switch3};
     for (std::size_t i = 0; i < lamps.size(); ++i) {
         const auto& want = kCombinations[i];
         const bool shown = knob1->phase == want[0] && knob2->phase == want[1] && knob3->phase == want[2];

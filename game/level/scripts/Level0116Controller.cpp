@@ -38,12 +38,12 @@ VOLTIKON_CLASS(Level0116Controller) {
     Level0116Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0116Controller, LEVEL0116_GADGETS)
+
 void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
     using L = Level0116Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
+    describeGadgets(c);
     gadget::referenceField(c, "sled11", &L::sled11);
     gadget::referenceField(c, "sled12", &L::sled12);
     gadget::referenceField(c, "sled13", &L::sled13);
@@ -65,10 +65,6 @@ void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
     gadget::referenceField(c, "sled71", &L::sled71);
     gadget::referenceField(c, "sled72", &L::sled72);
     gadget::referenceField(c, "sled73", &L::sled73);
-    gadget::referenceField(c, "switch1", &L::switch1);
-    gadget::referenceField(c, "switch2", &L::switch2);
-    gadget::referenceField(c, "switch3", &L::switch3);
-    gadget::referenceField(c, "switch4", &L::switch4);
     c.field("level", &L::level, voltikon::Traced)
         .field("number", &L::number, voltikon::Traced)
         .field("exnumber1", &L::exnumber1, voltikon::Traced)
@@ -80,32 +76,24 @@ void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
         .field("clearStart", &L::clearStart);
 }
 
-void Level0116Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    Led03Controller** fields[7][3] = {
+void Level0116Controller::wireGadgets() {
+    Lamp** fields[7][3] = {
         {&sled11, &sled12, &sled13}, {&sled21, &sled22, &sled23}, {&sled31, &sled32, &sled33},
         {&sled41, &sled42, &sled43}, {&sled51, &sled52, &sled53}, {&sled61, &sled62, &sled63},
         {&sled71, &sled72, &sled73},
     };
     for (int s = 0; s < 7; ++s)
         for (int j = 0; j < 3; ++j) {
-            Led03Controller* lamp =
-                findGadget<Led03Controller>("Led03_" + std::to_string(s + 1) + "_" + std::to_string(j + 1));
+            Lamp* lamp = findGadget<Lamp>("Led03_" + std::to_string(s + 1) + "_" + std::to_string(j + 1));
             *fields[s][j] = lamp;
             segments[static_cast<std::size_t>(s)][static_cast<std::size_t>(j)] = lamp;
         }
-    switch1 = findGadget<Switch01Controller>("Switch01_1");
-    switch2 = findGadget<Switch01Controller>("Switch01_2");
-    switch3 = findGadget<Switch01Controller>("Switch01_3");
-    switch4 = findGadget<Switch01Controller>("Switch01_4");
 }
 
 void Level0116Controller::show(int x) {
     const int lit = (x >= 0 && x <= 9) ? kDigits[x] : 0;
     for (std::size_t s = 0; s < segments.size(); ++s)
-        for (Led03Controller* lamp : segments[s])
+        for (Lamp* lamp : segments[s])
             lamp->phase = (lit & (1 << s)) != 0;
 }
 

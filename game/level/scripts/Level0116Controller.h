@@ -1,12 +1,20 @@
 #pragma once
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
 
 namespace voltikon::game {
+
+#define LEVEL0116_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1") /* worth 8 */                             \
+    ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2") /* worth 4 */                             \
+    ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3") /* worth 2 */                             \
+    ONE(ToggleSwitch, switch4, "Switch01Controller", "Switch01_4") /* worth 1 */
 
 // Level 0116: a seven-segment digit of 21 small lamps shows a number after a short run of random digits; the
 // player sets it on four switches worth 8, 4, 2 and 1. Three different numbers, each lighting a main lamp,
@@ -18,43 +26,37 @@ class Level0116Controller : public LevelScript {
     static void describe(ClassBuilder<Level0116Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     // Draws the digit x (0 to 9) on the display; any other x leaves it dark.
     void show(int x);
     int switchValue() const;
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0116Controller, LEVEL0116_GADGETS)
     // Lamp j of segment s is sled<s><j>: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right,
     // 6 lower left, 7 lower right.
-    Led03Controller* sled11 = nullptr;
-    Led03Controller* sled12 = nullptr;
-    Led03Controller* sled13 = nullptr;
-    Led03Controller* sled21 = nullptr;
-    Led03Controller* sled22 = nullptr;
-    Led03Controller* sled23 = nullptr;
-    Led03Controller* sled31 = nullptr;
-    Led03Controller* sled32 = nullptr;
-    Led03Controller* sled33 = nullptr;
-    Led03Controller* sled41 = nullptr;
-    Led03Controller* sled42 = nullptr;
-    Led03Controller* sled43 = nullptr;
-    Led03Controller* sled51 = nullptr;
-    Led03Controller* sled52 = nullptr;
-    Led03Controller* sled53 = nullptr;
-    Led03Controller* sled61 = nullptr;
-    Led03Controller* sled62 = nullptr;
-    Led03Controller* sled63 = nullptr;
-    Led03Controller* sled71 = nullptr;
-    Led03Controller* sled72 = nullptr;
-    Led03Controller* sled73 = nullptr;
-    Switch01Controller* switch1 = nullptr; // worth 8
-    Switch01Controller* switch2 = nullptr; // worth 4
-    Switch01Controller* switch3 = nullptr; // worth 2
-    Switch01Controller* switch4 = nullptr; // worth 1
-    std::array<std::array<Led03Controller*, 3>, 7> segments{};
+    Lamp* sled11 = nullptr;
+    Lamp* sled12 = nullptr;
+    Lamp* sled13 = nullptr;
+    Lamp* sled21 = nullptr;
+    Lamp* sled22 = nullptr;
+    Lamp* sled23 = nullptr;
+    Lamp* sled31 = nullptr;
+    Lamp* sled32 = nullptr;
+    Lamp* sled33 = nullptr;
+    Lamp* sled41 = nullptr;
+    Lamp* sled42 = nullptr;
+    Lamp* sled43 = nullptr;
+    Lamp* sled51 = nullptr;
+    Lamp* sled52 = nullptr;
+    Lamp* sled53 = nullptr;
+    Lamp* sled61 = nullptr;
+    Lamp* sled62 = nullptr;
+    Lamp* sled63 = nullptr;
+    Lamp* sled71 = nullptr;
+    Lamp* sled72 = nullptr;
+    Lamp* sled73 = nullptr;
+    std::array<std::array<Lamp*, 3>, 7> segments{};
 
     int level = 0;     // numbers entered so far
     int number = 0;    // the number to be entered now

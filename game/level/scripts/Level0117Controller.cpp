@@ -13,12 +13,12 @@ VOLTIKON_CLASS(Level0117Controller) {
     Level0117Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0117Controller, LEVEL0117_GADGETS)
+
 void Level0117Controller::describe(ClassBuilder<Level0117Controller>& c) {
     using L = Level0117Controller;
     describeFrame(c);
-    gadget::referenceField(c, "led1", &L::led1);
-    gadget::referenceField(c, "led2", &L::led2);
-    gadget::referenceField(c, "led3", &L::led3);
+    describeGadgets(c);
     gadget::referenceField(c, "sled11", &L::sled11);
     gadget::referenceField(c, "sled12", &L::sled12);
     gadget::referenceField(c, "sled13", &L::sled13);
@@ -43,32 +43,24 @@ void Level0117Controller::describe(ClassBuilder<Level0117Controller>& c) {
     gadget::referenceField(c, "sled36", &L::sled36);
     gadget::referenceField(c, "sled37", &L::sled37);
     gadget::referenceField(c, "sled38", &L::sled38);
-    gadget::referenceField(c, "knob", &L::knob);
-    gadget::referenceField(c, "button", &L::button);
     c.field("waitStart", &L::waitStart, voltikon::Traced)
         .field("buf1", &L::buf1, voltikon::Traced)
         .field("buf2", &L::buf2, voltikon::Traced)
         .field("buf3", &L::buf3, voltikon::Traced);
 }
 
-void Level0117Controller::findGadgets() {
-    led1 = findGadget<Led01Controller>("Led01_1");
-    led2 = findGadget<Led01Controller>("Led01_2");
-    led3 = findGadget<Led01Controller>("Led01_3");
-    Led03Controller** fields[3][8] = {
+void Level0117Controller::wireGadgets() {
+    Lamp** fields[3][8] = {
         {&sled11, &sled12, &sled13, &sled14, &sled15, &sled16, &sled17, &sled18},
         {&sled21, &sled22, &sled23, &sled24, &sled25, &sled26, &sled27, &sled28},
         {&sled31, &sled32, &sled33, &sled34, &sled35, &sled36, &sled37, &sled38},
     };
     for (int r = 0; r < 3; ++r)
         for (int p = 0; p < 8; ++p) {
-            Led03Controller* lamp =
-                findGadget<Led03Controller>("Led03_" + std::to_string(r + 1) + "_" + std::to_string(p + 1));
+            Lamp* lamp = findGadget<Lamp>("Led03_" + std::to_string(r + 1) + "_" + std::to_string(p + 1));
             *fields[r][p] = lamp;
             rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)] = lamp;
         }
-    knob = findGadget<Knob01Controller>("Knob01_1");
-    button = findGadget<Button01Controller>("Button01_1");
 }
 
 void Level0117Controller::step() {

@@ -1,13 +1,19 @@
 #pragma once
-#include "game/gadgets/Button01Controller.h"
-#include "game/gadgets/Knob01Controller.h"
-#include "game/gadgets/Led01Controller.h"
-#include "game/gadgets/Led03Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/knobs/Knob01Controller.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
 
 #include <array>
 
 namespace voltikon::game {
+
+#define LEVEL0117_GADGETS(ONE, MANY)                                                                         \
+    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
+    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
+    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+    ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
+    ONE(PushButton, button, "Button01Controller", "Button01_1")
 
 // Level 0117: three rows of eight small lamps move their lights on by one position every 0.2 seconds, and
 // the last lamp of each row feeds the row's main lamp. The knob picks a row and the button sends a run of six
@@ -19,41 +25,37 @@ class Level0117Controller : public LevelScript {
     static void describe(ClassBuilder<Level0117Controller>& c);
 
   private:
-    using Row = std::array<Led03Controller*, 8>;
+    using Row = std::array<Lamp*, 8>;
 
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void step();
 
-    Led01Controller* led1 = nullptr;
-    Led01Controller* led2 = nullptr;
-    Led01Controller* led3 = nullptr;
-    Led03Controller* sled11 = nullptr;
-    Led03Controller* sled12 = nullptr;
-    Led03Controller* sled13 = nullptr;
-    Led03Controller* sled14 = nullptr;
-    Led03Controller* sled15 = nullptr;
-    Led03Controller* sled16 = nullptr;
-    Led03Controller* sled17 = nullptr;
-    Led03Controller* sled18 = nullptr;
-    Led03Controller* sled21 = nullptr;
-    Led03Controller* sled22 = nullptr;
-    Led03Controller* sled23 = nullptr;
-    Led03Controller* sled24 = nullptr;
-    Led03Controller* sled25 = nullptr;
-    Led03Controller* sled26 = nullptr;
-    Led03Controller* sled27 = nullptr;
-    Led03Controller* sled28 = nullptr;
-    Led03Controller* sled31 = nullptr;
-    Led03Controller* sled32 = nullptr;
-    Led03Controller* sled33 = nullptr;
-    Led03Controller* sled34 = nullptr;
-    Led03Controller* sled35 = nullptr;
-    Led03Controller* sled36 = nullptr;
-    Led03Controller* sled37 = nullptr;
-    Led03Controller* sled38 = nullptr;
-    Knob01Controller* knob = nullptr;
-    Button01Controller* button = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0117Controller, LEVEL0117_GADGETS)
+    Lamp* sled11 = nullptr;
+    Lamp* sled12 = nullptr;
+    Lamp* sled13 = nullptr;
+    Lamp* sled14 = nullptr;
+    Lamp* sled15 = nullptr;
+    Lamp* sled16 = nullptr;
+    Lamp* sled17 = nullptr;
+    Lamp* sled18 = nullptr;
+    Lamp* sled21 = nullptr;
+    Lamp* sled22 = nullptr;
+    Lamp* sled23 = nullptr;
+    Lamp* sled24 = nullptr;
+    Lamp* sled25 = nullptr;
+    Lamp* sled26 = nullptr;
+    Lamp* sled27 = nullptr;
+    Lamp* sled28 = nullptr;
+    Lamp* sled31 = nullptr;
+    Lamp* sled32 = nullptr;
+    Lamp* sled33 = nullptr;
+    Lamp* sled34 = nullptr;
+    Lamp* sled35 = nullptr;
+    Lamp* sled36 = nullptr;
+    Lamp* sled37 = nullptr;
+    Lamp* sled38 = nullptr;
     std::array<Row, 3> rows{}; // positions 1 to 8 of rows 1 to 3
 
     float waitStart = 0.0f;

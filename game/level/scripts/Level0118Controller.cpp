@@ -10,33 +10,24 @@ VOLTIKON_CLASS(Level0118Controller) {
     Level0118Controller::describe(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Level0118Controller, LEVEL0118_GADGETS)
+
 void Level0118Controller::describe(ClassBuilder<Level0118Controller>& c) {
     using L = Level0118Controller;
     describeFrame(c);
-    gadget::referenceField(c, "s1", &L::s1);
-    gadget::referenceField(c, "s2", &L::s2);
-    gadget::referenceField(c, "s3", &L::s3);
-    gadget::referenceField(c, "s4", &L::s4);
-    gadget::referenceField(c, "s5", &L::s5);
+    describeGadgets(c);
     gadget::referenceField(c, "BigRedButton_case", &L::BigRedButton_case);
-    gadget::referenceField(c, "BigRedButton_button", &L::BigRedButton_button);
     c.field("openCase", &L::openCase, voltikon::Traced).field("onoffphase", &L::onoffphase, voltikon::Traced);
 }
 
-void Level0118Controller::findGadgets() {
-    s1 = findGadget<Switch01Controller>("s1");
-    s2 = findGadget<Switch01Controller>("s2");
-    s3 = findGadget<Switch01Controller>("s3");
-    s4 = findGadget<Switch01Controller>("s4");
-    s5 = findGadget<Switch01Controller>("s5");
+void Level0118Controller::wireGadgets() {
     BigRedButton_case = &engine().require("BigRedButton_case");
-    BigRedButton_button = findGadget<BigRedButtonController>("BigRedButton_button");
 }
 
 void Level0118Controller::switchSequence() {
     // Each step names what must hold so far and the switch that comes next; anything else starts over.
     bool holds = false;
-    Switch01Controller* watched = nullptr;
+    ToggleSwitch* watched = nullptr;
     switch (onoffphase) {
     case 0:
         holds = !s1->phase && !s2->phase && !s4->phase && !s5->phase;
@@ -61,7 +52,7 @@ void Level0118Controller::switchSequence() {
     }
     if (!holds) {
         onoffphase = 0;
-        for (Switch01Controller* s : {s1, s2, s3, s4, s5})
+        for (ToggleSwitch* s : {s1, s2, s3, s4, s5})
             s->phase = false;
         return;
     }

@@ -1,9 +1,17 @@
 #pragma once
-#include "game/gadgets/BigRedButtonController.h"
-#include "game/gadgets/Switch01Controller.h"
+#include "game/gadgets/buttons/PushButton.h"
+#include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
+
+#define LEVEL0118_GADGETS(ONE, MANY)                                                                         \
+    ONE(ToggleSwitch, s1, "Switch01Controller", "s1")                                                        \
+    ONE(ToggleSwitch, s2, "Switch01Controller", "s2")                                                        \
+    ONE(ToggleSwitch, s3, "Switch01Controller", "s3")                                                        \
+    ONE(ToggleSwitch, s4, "Switch01Controller", "s4")                                                        \
+    ONE(ToggleSwitch, s5, "Switch01Controller", "s5")                                                        \
+    ONE(PushButton, BigRedButton_button, "BigRedButtonController", "BigRedButton_button")
 
 // Level 0118: five switches must go on in the order 3, 1, 4, 2, 5, each with the others in the right state;
 // any wrong state turns all five off. The fifth opens the case over the big red button, and pressing the big
@@ -15,18 +23,13 @@ class Level0118Controller : public LevelScript {
     static void describe(ClassBuilder<Level0118Controller>& c);
 
   private:
-    void findGadgets() override;
+    void wireGadgets() override;
     bool applyRule() override;
     void switchSequence();
 
-    Switch01Controller* s1 = nullptr;
-    Switch01Controller* s2 = nullptr;
-    Switch01Controller* s3 = nullptr;
-    Switch01Controller* s4 = nullptr;
-    Switch01Controller* s5 = nullptr;
+    VOLTIKON_LEVEL_GADGETS(Level0118Controller, LEVEL0118_GADGETS)
     // A plain object: its clip opens it, and its collider keeps touches off the button until then.
     GameObject* BigRedButton_case = nullptr;
-    BigRedButtonController* BigRedButton_button = nullptr;
 
     bool openCase = false;
     int onoffphase = 0; // progress of the switch sequence; 5 = done

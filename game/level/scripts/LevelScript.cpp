@@ -11,6 +11,7 @@ void LevelScript::start() {
     audioControl = &engine().requireComponent<AudioSource>("SoundController");
     finished = &gameObject().requireComponent<LevelFinished>();
     findGadgets();
+    wireGadgets();
     // Gadgets set themselves up at initialisation, so their fields may be written here already.
     setUpGadgets();
     UI = &engine().requireComponent<UIScripts>("UIScripts");
@@ -27,13 +28,13 @@ void LevelScript::update() {
     }
     UI->updateTimer();
     if (applyRule()) {
-        if (LedController* lamp = mainLamp()) lamp->phase = true;
+        if (Lamp* lamp = mainLamp()) lamp->phase = true;
         finished->finished = true;
     }
 }
 
 void LevelScript::playJingle(const std::string& path) {
-    audioControl->playOneShot(engine().resources().audioClip(path), 1.0f);
+    playClip(*audioControl, path, 1.0f);
 }
 
 } // namespace voltikon::game

@@ -3,9 +3,10 @@
 // flag, the level's gadgets and the camera fitting; every frame the win-screen hand-over, the timer, the
 // level's own rule and, once the machine is on, the main lamp and the completion flag.
 #include "game/gadgets/GadgetCommon.h"
-#include "game/gadgets/LedController.h"
+#include "game/gadgets/lamps/Lamp.h"
 #include "game/level/LevelFinished.h"
 #include "game/level/UIScripts.h"
+#include "game/level/scripts/GadgetTable.h"
 #include "voltikon/platform/Engine.h"
 
 #include <string>
@@ -23,8 +24,10 @@ class LevelScript : public Behaviour {
     LevelScript(float camRotXMax, float camRotYMax, float correctCameraFactor)
         : camRotXMax_(camRotXMax), camRotYMax_(camRotYMax), correctCameraFactor_(correctCameraFactor) {}
 
-    // Finds the level's gadgets by scene-object name.
+    // Finds the level's gadgets: the look-up its gadget table defines (VOLTIKON_LEVEL_GADGETS).
     virtual void findGadgets() = 0;
+    // Packs found gadgets into the rows and groups the rule works on, for the levels that have them.
+    virtual void wireGadgets() {}
     // The gadget state the level starts from (lamps lit, a meter's start value, a lever locked).
     virtual void setUpGadgets() {}
     // The part of a rule that must run before the finished check, for the few levels that have one.
@@ -32,7 +35,7 @@ class LevelScript : public Behaviour {
     // Applies the puzzle rule for this frame; true when the machine is on.
     virtual bool applyRule() = 0;
     // The lamp lit when the machine is on; levels whose indicators are lit by the rule itself have none.
-    virtual LedController* mainLamp() const { return nullptr; }
+    virtual Lamp* mainLamp() const { return nullptr; }
 
     template <class G> G* findGadget(std::string_view path) const {
         return &engine().requireComponent<G>(path);

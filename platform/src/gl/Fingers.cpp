@@ -95,4 +95,19 @@ void PointerFingers::touchUp(std::int64_t id) {
         }
 }
 
+void PointerFingers::touchCancel(std::int64_t id) {
+    for (std::size_t i = 0; i < touches_.size(); ++i)
+        if (touches_[i].first == id) {
+            if (sink_) sink_->fingerCancel(touches_[i].second);
+            touches_.erase(touches_.begin() + long(i));
+            return;
+        }
+}
+
+void PointerFingers::cancelTouches() {
+    for (auto& t : touches_)
+        if (sink_) sink_->fingerCancel(t.second);
+    touches_.clear();
+}
+
 } // namespace voltikon::desktop

@@ -17,6 +17,8 @@ class FingerSink {
     virtual void fingerDown(int finger, Vec2 pos) = 0;
     virtual void fingerMove(int finger, Vec2 pos) = 0;
     virtual void fingerUp(int finger) = 0;
+    // The system took the finger away (it was not lifted): what it pressed must not act.
+    virtual void fingerCancel(int finger) = 0;
     virtual void backKey() = 0;
 };
 
@@ -26,6 +28,7 @@ class FeedSink final : public FingerSink {
     void fingerDown(int f, Vec2 p) override { feed_->fingerDown(f, p); }
     void fingerMove(int f, Vec2 p) override { feed_->fingerMove(f, p); }
     void fingerUp(int f) override { feed_->fingerUp(f); }
+    void fingerCancel(int f) override { feed_->fingerCancel(f); }
     void backKey() override { feed_->backKey(); }
 
   private:
@@ -38,6 +41,7 @@ class NullSink final : public FingerSink {
     void fingerDown(int, Vec2) override {}
     void fingerMove(int, Vec2) override {}
     void fingerUp(int) override {}
+    void fingerCancel(int) override {}
     void backKey() override {}
 };
 
@@ -61,6 +65,9 @@ class PointerFingers {
     void touchDown(std::int64_t id, Vec2 pos);
     void touchMove(std::int64_t id, Vec2 pos);
     void touchUp(std::int64_t id);
+    // The system cancelled a touch (or, with cancelTouches, every touch: the window lost them).
+    void touchCancel(std::int64_t id);
+    void cancelTouches();
 
     // Screen positions of the fingers held by Ctrl.
     const std::vector<Vec2>& markers() const { return markers_; }

@@ -620,6 +620,11 @@ struct GlRenderer::Impl {
     // widgets, which change far more often (a running timer), are drawn over a copy of it every frame.
     GLuint target = 0, targetColor = 0, targetDepth = 0;
     int targetW = 0, targetH = 0, targetSamples = 0;
+    // A multisampled picture is resolved whole into this single-sampled copy, and rectangles are copied on
+    // from there. Resolving only a rectangle straight into the kept frame is what GL ES allows, but not what
+    // every implementation does: WebGL in Chromium wrote beyond the rectangle, over the widgets of the kept
+    // frame there, which then stayed erased.
+    GLuint resolved = 0, resolvedColor = 0;
     std::uint64_t targetGlobal = 0; // camera, screen and background of the kept picture
     std::vector<Piece> pieces, lastPieces;
     // The finished frame (3D picture and widgets) is kept as well, so a frame where only the timer changed
@@ -640,6 +645,7 @@ struct GlRenderer::Impl {
     int windowW = 0, windowH = 0;
     bool alwaysRedraw = false;
     int samples = 0; // multisampling of the 3D picture; none on software renderers, where it costs too much
+    int maxSamples = 0;
 
     GlyphAtlas atlas;
     int atlasResets = 0;
@@ -798,9 +804,10 @@ bool GlRenderer::Impl::init(std::string& error) {
     std::string r = rname ? rname : "";
     bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
                     r.find("SwiftShader") != std::string::npos || r.find("Software") != std::string::npos;
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = software ? 0 : std::min(4, int(maxSamples));
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    maxSamples = int(most);
+    samples = software ? 0 : std::min(4, maxSamples);
 
     lights.reserve(64);
     opaque.reserve(512);
@@ -846,6 +853,11 @@ void GlRenderer::Impl::release() {
         glDeleteRenderbuffers(1, &targetDepth);
         target = targetColor = targetDepth = 0;
         targetValid = false;
+    }
+    if (resolved) {
+        glDeleteFramebuffers(1, &resolved);
+        glDeleteTextures(1, &resolvedColor);
+        resolved = resolvedColor = 0;
     }
     if (frameFbo) {
         glDeleteFramebuffers(1, &frameFbo);
@@ -1645,6 +1657,11 @@ bool GlRenderer::Impl::ensureTarget(int w, int h) {
         glDeleteRenderbuffers(1, &targetColor);
         glDeleteRenderbuffers(1, &targetDepth);
     }
+    if (resolved) {
+        glDeleteFramebuffers(1, &resolved);
+        glDeleteTextures(1, &resolvedColor);
+        resolved = resolvedColor = 0;
+    }
     targetValid = false;
     glGenFramebuffers(1, &target);
     glGenRenderbuffers(1, &targetColor);
@@ -1657,6 +1674,17 @@ bool GlRenderer::Impl::ensureTarget(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && samples > 0) {
+        glGenFramebuffers(1, &resolved);
+        glGenTextures(1, &resolvedColor);
+        glBindTexture(GL_TEXTURE_2D, resolvedColor);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolvedColor, 0);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetW = w;
     targetH = h;
@@ -1825,7 +1853,15 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         glViewport(0, 0, w, h);
         draw3d(dirty, back, cam != nullptr, viewProj, camWorld, rig);
         targetValid = cached;
+        if (cached && resolved) {
+            // Whole picture to whole copy: the one resolve every implementation does alike.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
     }
+    // Where rectangles of the 3D picture are copied from: never the multisampled picture itself.
+    const GLuint picture = resolved ? resolved : target;
     buildUi(w, h, markers);
     const bool composed = cached && ensureFrameFbo(w, h);
     windowValid = false;
@@ -1836,7 +1872,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         redo.add(dirty);
         if (!redo.empty()) {
             const int rw = redo.x1 - redo.x0, rh = redo.y1 - redo.y0;
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
             glBlitFramebuffer(redo.x0, redo.y0, redo.x1, redo.y1, redo.x0, redo.y0, redo.x1, redo.y1,
                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -1855,7 +1891,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     } else {
         // Nothing kept: the frame is drawn whole into the window.
         if (cached) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, picture);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
@@ -1934,6 +1970,13 @@ void GlRenderer::setWindowKeepsFrame(bool keeps) {
 }
 void GlRenderer::windowChanged() {
     impl_->windowValid = false;
+}
+void GlRenderer::setSamples(int count) {
+    impl_->samples = std::clamp(count, 0, impl_->maxSamples);
+    impl_->windowValid = impl_->targetValid = impl_->frameValid = false;
+}
+int GlRenderer::samples() const {
+    return impl_->samples;
 }
 bool GlRenderer::windowKeepsFrame() const {
     return impl_->windowKeeps;

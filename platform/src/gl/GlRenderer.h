@@ -67,6 +67,11 @@ class GlRenderer {
     // copies a kept frame in whole.
     void setWindowKeepsFrame(bool keeps);
     bool windowKeepsFrame() const;
+    // Multisampling of the 3D picture: init() picks 4 samples on a graphics chip and none on a software
+    // renderer; this overrides it (at most what the driver offers). Tests use it to run the multisampled
+    // path on a software renderer.
+    void setSamples(int count);
+    int samples() const;
     // Someone else drew into the window (or it was made anew): the next frame fills it whole.
     void windowChanged();
     // Frees every GL object; call while the context is still current.

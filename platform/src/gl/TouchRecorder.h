@@ -23,6 +23,9 @@ class TouchRecorder final : public FingerSink {
     void fingerDown(int finger, Vec2 pos) override { pending_.push_back({Event::Down, finger, pos}); }
     void fingerMove(int finger, Vec2 pos) override { pending_.push_back({Event::Move, finger, pos}); }
     void fingerUp(int finger) override { pending_.push_back({Event::Up, finger, Vec2(0.0f)}); }
+    // Scripts cannot say "cancelled", and the live game must see what the replay will: while recording, a
+    // cancelled finger is lifted.
+    void fingerCancel(int finger) override { fingerUp(finger); }
     void backKey() override { pending_.push_back({Event::Back, -1, Vec2(0.0f)}); }
 
     // Before each logic step: feeds the step's input to the engine and writes its commands.

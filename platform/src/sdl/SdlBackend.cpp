@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <time.h>
@@ -13,6 +15,11 @@
 namespace voltikon::desktop {
 
 namespace {
+double wallSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 // CPU time of every thread of the process: with a software renderer it is the drawing work itself, which a
 // busy machine does not inflate the way it does wall-clock time.
 double cpuSeconds() {
@@ -194,6 +201,26 @@ double SdlBackend::seconds() {
     return double(SDL_GetPerformanceCounter()) / freq;
 }
 
+namespace {
+double gClosedAt = -1;
+void reportExit() {
+    std::fprintf(stderr, "voltikon stats: exit %.2f ms after the window closed\n",
+                 (wallSeconds() - gClosedAt) * 1e3);
+}
+} // namespace
+
+void SdlBackend::noteClosing() {
+    // For measuring: how long the program takes to be gone once the player closed the window.
+    if (gClosedAt >= 0 || !std::getenv("VOLTIKON_STATS")) return;
+    gClosedAt = wallSeconds();
+    std::atexit(reportExit);
+}
+
+std::uint32_t touchCancelEventType() {
+    static const std::uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
 void SdlBackend::waitForEvents(int timeoutMs) {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
@@ -201,15 +228,23 @@ void SdlBackend::waitForEvents(int timeoutMs) {
 bool SdlBackend::pollEvents(Engine& engine) {
     SDL_Event e;
     bool keepGoing = true;
+    const std::uint32_t cancelType = touchCancelEventType();
     while (SDL_PollEvent(&e)) {
+        if (e.type == cancelType && cancelType != std::uint32_t(-1)) {
+            fingers_.touchCancel(std::int64_t(e.tfinger.fingerId) ^ (std::int64_t(e.tfinger.touchId) << 32));
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
             keepGoing = false;
+            noteClosing();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
             background_ = true;
+            // The fingers on the glass now belong to whatever came in front; none of them will lift here.
+            fingers_.cancelTouches();
             break;
         case SDL_APP_WILLENTERFOREGROUND:
         case SDL_APP_DIDENTERFOREGROUND:
@@ -225,6 +260,7 @@ bool SdlBackend::pollEvents(Engine& engine) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
                 minimised_ = true;
+                fingers_.cancelTouches();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
@@ -236,6 +272,7 @@ bool SdlBackend::pollEvents(Engine& engine) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 fingers_.focusLost();
+                fingers_.cancelTouches();
                 break;
             default:
                 break;

@@ -28,6 +28,12 @@ struct FrameTimes {
     std::array<float, 4096> cpuMs{};    // the same span in CPU time of all the process's threads
 };
 
+// SDL2 reports a touch the system cancels as a lift (Android's ACTION_CANCEL comes as a finger up), so the
+// platform glue that can tell pushes this event instead: an SDL_TouchFingerEvent (tfinger) whose type is this
+// registered event type. A touch cancelled so goes to the engine as Canceled, and what it pressed does not
+// act.
+std::uint32_t touchCancelEventType();
+
 class SdlBackend final : public Backend {
   public:
     SdlBackend();
@@ -76,6 +82,9 @@ class SdlBackend final : public Backend {
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
     std::string rendererName() const;
+    // The window is closing: with VOLTIKON_STATS set, the time from here to the process's end is told on
+    // stderr at exit. Closing the window calls it; so may a program that ends for another reason.
+    void noteClosing();
 
   private:
     bool keepBackBuffer();

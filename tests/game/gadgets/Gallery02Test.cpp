@@ -116,7 +116,7 @@ TEST(Gallery02Buttons, ThePushOnPushOffButtonTogglesItsLight) {
     Gallery02Run run;
     const ButtonLight& c = kButtonLights[0];
     LightShows light{run, c};
-    auto& button = run.get<Button021Controller>(c.button);
+    auto& button = run.get<ToggleSwitch>(c.button);
     EXPECT_EQ(light.material(), c.offMaterial);
     EXPECT_FALSE(light.lit());
     run.driver.tap(c.button);
@@ -149,7 +149,7 @@ TEST(Gallery02Buttons, ThePushOnPushOffButtonTogglesItsLight) {
 
 TEST(Gallery02Buttons, AWrittenStateIsShownOnceWithClipAndSound) {
     Gallery02Run run;
-    auto& button = run.get<Button021Controller>(kButtonLights[0].button);
+    auto& button = run.get<ToggleSwitch>(kButtonLights[0].button);
     button.phase = true;
     run.frames(1);
     EXPECT_TRUE(run.get<Animation>(kButtonLights[0].button).isPlaying("Button02_1_On"));
@@ -163,7 +163,7 @@ TEST(Gallery02Buttons, TheMomentaryButtonLightsItsLightForAPressAndASecondPressE
     Gallery02Run run;
     const ButtonLight& c = kButtonLights[1];
     LightShows light{run, c};
-    auto& button = run.get<Button022Controller>(c.button);
+    auto& button = run.get<PushButton>(c.button);
     run.driver.tap(c.button); // 3 frames
     run.frames(1);
     EXPECT_TRUE(button.phase);
@@ -183,7 +183,7 @@ TEST(Gallery02Buttons, TheMomentaryButtonLightsItsLightForAPressAndASecondPressE
 
 TEST(Gallery02Buttons, ALightShownAgainChangesNothing) {
     Gallery02Run run;
-    auto& light = run.get<Light021Controller>("Light021_1");
+    auto& light = run.get<Lamp>("Light021_1");
     light.phase = true;
     run.frames(1);
     const auto shown = run.get<MeshRenderer>("Light021_1").sharedMaterials().at(0);
@@ -245,9 +245,9 @@ const FrozenControl kFrozen[] = {
      },
      [](Gallery02Run& r) { return r.get<Lever02Controller>(g::kLever).phase; }},
     {"PushOnPushOffButton", [](Gallery02Run& r) { r.driver.tap(g::kButton1); },
-     [](Gallery02Run& r) { return asFloat(r.get<Button021Controller>(g::kButton1).phase); }},
+     [](Gallery02Run& r) { return asFloat(r.get<ToggleSwitch>(g::kButton1).phase); }},
     {"MomentaryButton", [](Gallery02Run& r) { r.driver.tap(g::kButton2); },
-     [](Gallery02Run& r) { return asFloat(r.get<Button022Controller>(g::kButton2).phase); }},
+     [](Gallery02Run& r) { return asFloat(r.get<PushButton>(g::kButton2).phase); }},
     {"Knob", [](Gallery02Run& r) { r.driver.tap(g::kKnob); },
      [](Gallery02Run& r) { return asFloat(r.get<Knob02Controller>(g::kKnob).phase); }},
 };

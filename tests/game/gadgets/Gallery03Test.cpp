@@ -1,13 +1,13 @@
 // The chapter-three gadgets, played by touches on the audio desk of the scene "Gallery03", where the gallery
 // script wires the controls to the indicators.
 
-#include "game/gadgets/Button0301Controller.h"
-#include "game/gadgets/Button0303Controller.h"
-#include "game/gadgets/Button0305Controller.h"
-#include "game/gadgets/EQ03Controller.h"
-#include "game/gadgets/Headphones0301Controller.h"
-#include "game/gadgets/Knob03Controller.h"
-#include "game/gadgets/VUMeter0301Controller.h"
+#include "game/gadgets/buttons/Button0301Controller.h"
+#include "game/gadgets/buttons/Button0303Controller.h"
+#include "game/gadgets/buttons/Button0305Controller.h"
+#include "game/gadgets/levers/EQ03Controller.h"
+#include "game/gadgets/lamps/Headphones0301Controller.h"
+#include "game/gadgets/knobs/Knob03Controller.h"
+#include "game/gadgets/meters/VUMeter0301Controller.h"
 #include "game/level/LevelFinished.h"
 #include "game/state/BootHarness.h"
 #include "voltikon/platform/Scenario.h"

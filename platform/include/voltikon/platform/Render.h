@@ -41,8 +41,6 @@ class MeshRenderer : public Component {
     // A copy of the material list; each renderer owns its instances.
     std::vector<MaterialRef> materials() const { return materials_; }
     void setMaterials(const std::vector<MaterialRef>& m) { materials_ = m; }
-    // One entry of the list, without copying the rest; the index must be in the list.
-    void setMaterial(std::size_t index, MaterialRef m) { materials_.at(index) = std::move(m); }
     // The first material instance, for in-place colour changes.
     Material* material() { return materials_.empty() ? nullptr : materials_[0].get(); }
     const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }

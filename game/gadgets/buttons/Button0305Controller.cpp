@@ -1,0 +1,45 @@
+#include "game/gadgets/buttons/Button0305Controller.h"
+#include "game/ResourcePaths.h"
+
+namespace voltikon::game {
+
+VOLTIKON_CLASS(Button0305Controller) {
+    Button0305Controller::describe(c);
+}
+
+void Button0305Controller::describe(ClassBuilder<Button0305Controller>& c) {
+    using B = Button0305Controller;
+    c.field("phase", &B::phase, voltikon::Traced);
+    gadget::referenceField(c, "inputController", &B::inputController);
+    gadget::referenceField(c, "audioSource", &B::audioSource);
+    gadget::referenceField(c, "finished", &B::finished);
+    c.field("sfxVolume", &B::sfxVolume);
+    gadget::referenceField(c, "myAnimation", &B::myAnimation);
+    c.field("myAnim", &B::myAnim).field("mySound", &B::mySound).field("prevPhase", &B::prevPhase);
+}
+
+// Set up at start-up, not at initialisation.
+void Button0305Controller::start() {
+    gadget::takeTouchGadget03(*this, inputController, audioSource, finished, sfxVolume, myAnimation);
+    myAnim = {"Button0305_on", "Button0305_off"};
+    mySound = res::kSoundButton98;
+}
+
+void Button0305Controller::update() {
+    if (gadget::levelIsFinished(finished)) return;
+    if (inputController->GetPhase(&gameObject()) == 1 && !prevPhase) {
+        prevPhase = true;
+        phase = true;
+        myAnimation->rewind(myAnim[0]);
+        myAnimation->play(myAnim[0]);
+        playClip(*audioSource, mySound, sfxVolume);
+    }
+    if (inputController->GetPhase(&gameObject()) == 0 && prevPhase) {
+        prevPhase = false;
+        phase = false;
+        myAnimation->rewind(myAnim[1]);
+        myAnimation->play(myAnim[1]);
+    }
+}
+
+} // namespace voltikon::game

@@ -1,0 +1,7 @@
+#include "game/gadgets/cogs/Cog022Controller.h"
+
+namespace voltikon::game {
+VOLTIKON_CLASS(Cog022Controller) {
+    Cog022Controller::describe(c);
+}
+} // namespace voltikon::game

@@ -1,0 +1,86 @@
+#include "game/gadgets/levers/EQ03Controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace voltikon::game {
+
+// Set up at start-up, not at initialisation: whatever the scene gave `phase`, the fader starts at 0.5.
+void EQ03Controller::start() {
+    gadget::takeLevelController(engine(), inputController, finished);
+    gadget::takeSoundFormB(gameObject(), audioSource, sfxVolume);
+    audioSource->volume = sfxVolume * kVolumeFactor;
+    phase = 0.5f;
+    // Finger travel over the whole range: 22 percent of the screen height.
+    swipeSensitivity = static_cast<float>(engine().screen().height) * 0.22f;
+}
+
+void EQ03Controller::place(float p) {
+    gameObject().setLocalPosition(variant.centre + variant.travel * (p - 0.5f));
+}
+
+void EQ03Controller::fadeSound() {
+    if (!audioSource->isPlaying()) return;
+    // Halving per 1/60 s: the sound dies within a few hundredths of a second at any frame rate, as it does
+    // frame by frame at 60 frames per second.
+    audioSource->volume *= std::exp2(-engine().deltaTime() / kFadeHalfLife);
+    if (audioSource->volume < kSilent) audioSource->stop();
+}
+
+void EQ03Controller::update() {
+    if (gadget::levelIsFinished(finished)) {
+        audioSource->stop();
+        return;
+    }
+    phase = std::clamp(phase, 0.0f, 1.0f);
+    if (instantChange) {
+        place(phase);
+        instantChange = false;
+        realPhase = phase;
+        lastPhase = phase;
+        prevPhase = phase;
+    }
+    if (lastPhase == realPhase) {
+        fadeSound();
+    } else if (!audioSource->isPlaying()) {
+        audioSource->volume = sfxVolume * kVolumeFactor;
+        audioSource->play();
+    }
+    lastPhase = realPhase;
+
+    const int contact = inputController->GetPhase(&gameObject());
+    if (contact == 2) {
+        if (canttouchthis) return;
+        inuse = true;
+        if (!inMove) {
+            // A drag drops any slide still under way and starts from where the fader is.
+            inMove = true;
+            phase = prevPhase;
+        }
+        // Deltas are touch-down minus now, so a finger moved up gives a negative delta and raises the fader.
+        const float p = std::clamp(
+            prevPhase - inputController->GetInstantSwipeDelta(&gameObject()) / swipeSensitivity, 0.0f, 1.0f);
+        tmpPhase = p;
+        realPhase = p;
+        place(p);
+        return;
+    }
+    if (contact == 1) return;
+    inuse = false;
+    if (inMove) {
+        inMove = false;
+        phase = tmpPhase;
+        prevPhase = tmpPhase;
+        return;
+    }
+    if (prevPhase == phase) return;
+    const bool wasBelow = realPhase < phase;
+    const bool wasAbove = realPhase > phase;
+    prevPhase += gadget::signOf(phase - prevPhase) * engine().deltaTime() * speed;
+    const bool passed = (wasBelow && prevPhase > phase) || (wasAbove && prevPhase < phase);
+    if (std::fabs(phase - prevPhase) < 0.01f || passed) prevPhase = phase;
+    realPhase = prevPhase;
+    place(prevPhase);
+}
+
+} // namespace voltikon::game
