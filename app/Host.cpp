@@ -1,4 +1,5 @@
 #include "Host.h"
+#include "voltikon/platform/Font.h"
 #include <random>
 
 namespace voltikon::app {
@@ -17,6 +18,7 @@ static std::filesystem::path makeTempDir() {
 Host::Host(const Options& o) {
     EngineConfig cfg;
     if (!o.contentDir.empty()) cfg.contentDir = o.contentDir;
+    if (!o.fontDir.empty()) setFontFolder(o.fontDir);
     cfg.fixedDeltaTime = o.dt;
     cfg.seed = o.seed;
     cfg.screenWidth = o.width;

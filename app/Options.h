@@ -25,9 +25,11 @@ struct Options {
     std::string lang = "en";
     bool reverseOrder = false;
     std::string trace;
-    std::string contentDir;
+    std::string contentDir; // --content: the content folder (default: the source tree's)
+    std::string fontDir;    // --fonts: the folder of the DejaVu fonts (default: Debian's)
     bool autoplay = false;
-    bool stats = false; // --stats, with --autoplay
+    bool stats = false;        // --stats, with --autoplay
+    bool checkContent = false; // --check-content: load and check all content, print every error
     // desktop only
     std::string screenshot;
     std::string record;

@@ -1,7 +1,7 @@
 // voltikon: the game in a window (SDL2, OpenGL ES 3.0), with sound, mouse, touch and keys.
 #include "Host.h"
+#include "MainLoop.h"
 #include "sdl/SdlBackend.h"
-#include "gl/StepClock.h"
 #include "gl/TouchRecorder.h"
 #include "voltikon/platform/Scenario.h"
 #include <algorithm>
@@ -22,10 +22,6 @@ double msSinceStart() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
 }
 
-// The window was closed while a script drove it.
-struct WindowClosed {};
-
-constexpr int kMaxStepsPerFrame = 6;
 constexpr int kScreenshotFramesWithoutScript = 60;
 
 std::string recordingOptions(const app::Options& o, int w, int h) {
@@ -143,7 +139,7 @@ int main(int argc, char** argv) {
     }
     const double openedMs = msSinceStart();
     if (!langGiven) opt.lang = backend.systemLanguage();
-    if (opt.dataDir.empty()) opt.dataDir = backend.prefPath();
+    if (opt.dataDir.empty()) opt.dataDir = backend.dataFolder().string();
 
     try {
         app::Host host(opt);
@@ -175,31 +171,23 @@ int main(int argc, char** argv) {
         const double firstFullFrameMs = msSinceStart();
 
         // Frames run by a script (or by a screenshot without one) are drawn as they run.
-        bool drawEachFrame = false;
+        app::DrawEachFrame drawEachFrame(backend);
         desktop::NullSink handsOff;
-        engine.addFrameHook([&](Engine& e) {
-            if (!drawEachFrame) return;
-            if (!backend.pollEvents(e)) throw WindowClosed{};
-            backend.present(e);
-        });
+        engine.addFrameHook([&drawEachFrame](Engine& e) { drawEachFrame(e); });
         Driver driver(engine);
-        bool closed = false;
-        try {
-            drawEachFrame = true;
-            backend.setSink(&handsOff);
-            if (!scriptText.empty()) {
-                ScenarioResult r = runScenario(driver, scriptText, opt.script);
-                for (auto& f : r.failures)
-                    std::cerr << f << "\n";
-                std::cout << opt.script << ": " << r.commands << " commands, " << r.expects
-                          << " expects: " << (r.ok ? "ok" : "FAILED") << "\n";
-                status = r.ok ? 0 : 1;
-            } else if (!opt.screenshot.empty())
-                driver.frames(kScreenshotFramesWithoutScript);
-        } catch (const WindowClosed&) {
-            closed = true;
-        }
-        drawEachFrame = false;
+        drawEachFrame.enabled = true;
+        backend.setSink(&handsOff);
+        if (!scriptText.empty()) {
+            ScenarioResult r = runScenario(driver, scriptText, opt.script);
+            for (auto& f : r.failures)
+                std::cerr << f << "\n";
+            std::cout << opt.script << ": " << r.commands << " commands, " << r.expects
+                      << " expects: " << (r.ok ? "ok" : "FAILED") << "\n";
+            status = r.ok ? 0 : 1;
+        } else if (!opt.screenshot.empty())
+            driver.frames(kScreenshotFramesWithoutScript);
+        drawEachFrame.enabled = false;
+        const bool closed = drawEachFrame.closed();
         backend.setSink(recorder.get());
 
         if (!closed && !opt.screenshot.empty()) {
@@ -213,19 +201,9 @@ int main(int argc, char** argv) {
         const bool interactive = !closed && opt.screenshot.empty() && !(opt.quitAfter && !scriptText.empty());
 
         if (interactive) {
-            desktop::StepClock clock(engine.fixedDeltaTime(), kMaxStepsPerFrame);
-            while (!engine.os().quitRequested) {
-                if (!backend.pollEvents(engine)) break;
-                int steps = clock.advance(backend.seconds(), backend.suspended());
-                if (backend.suspended()) {
-                    backend.waitForEvents(100);
-                    continue;
-                }
-                for (int i = 0; i < steps && !engine.os().quitRequested; ++i) {
-                    if (recorder) recorder->beforeFrame(engine.inputFeed());
-                    engine.frame();
-                }
-                backend.present(engine);
+            app::MainLoop loop(engine, backend);
+            if (recorder) loop.beforeStep = [&recorder](Engine& e) { recorder->beforeFrame(e.inputFeed()); };
+            while (loop.tick()) {
             }
         }
         if (recorder) recorder->finish();

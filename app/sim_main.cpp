@@ -1,6 +1,7 @@
 // voltikon-sim: the game without a window, for tests, scripted scenarios and benchmarks.
 #include "Autoplay.h"
 #include "Host.h"
+#include "game/ContentCheck.h"
 #include "voltikon/platform/Backend.h"
 #include "voltikon/platform/Scenario.h"
 #include <fstream>
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "voltikon-sim: " << e.what() << "\n" << app::usage(false);
         return 2;
+    }
+
+    if (opt.checkContent) {
+        const std::string dir = opt.contentDir.empty() ? std::string(VOLTIKON_CONTENT_DIR) : opt.contentDir;
+        const game::ContentReport report = game::checkContent(dir);
+        for (const auto& e : report.errors)
+            std::cerr << e << "\n";
+        std::cout << dir << ": " << report.checked << " checked, " << report.errors.size() << " errors\n";
+        return report.errors.empty() ? 0 : 1;
     }
 
     try {

@@ -26,7 +26,8 @@ VOLTIKON_CLASS(MusicController) {
             if (!path) throw std::invalid_argument("expected a sound resource path");
             m.actualSong = path->empty() ? nullptr : m.engine().resources().audioClip(*path);
         });
-    c.field("musicVolume", &MusicController::musicVolume).field("fadeTime", &MusicController::fadeTime);
+    c.field("musicVolume", &MusicController::musicVolume, voltikon::State)
+        .field("fadeTime", &MusicController::fadeTime);
 }
 
 MusicController::~MusicController() {

@@ -26,11 +26,11 @@ void LevelMenuController::describe(ClassBuilder<LevelMenuController>& c) {
     gadget::referenceField(c, "led3", &L::led3);
     gadget::referenceField(c, "led4", &L::led4);
     gadget::referenceField(c, "audioControl", &L::audioControl);
-    c.field("sfxVolume", &L::sfxVolume);
+    c.field("sfxVolume", &L::sfxVolume, voltikon::State);
     gadget::referenceField(c, "finished", &L::finished);
     c.field("menuTimer", &L::menuTimer).field("menuTimerTimeOut", &L::menuTimerTimeOut);
     gadget::referenceField(c, "tap", &L::tap);
-    c.field("idleTimeStart", &L::idleTimeStart);
+    c.field("idleTimeStart", &L::idleTimeStart, voltikon::State);
     c.property(
         "maxIdleTime", FieldKind::Float, [](const L&) { return Value(maxIdleTime); },
         [](L&, const Value&) { throw std::invalid_argument("a constant"); });

@@ -56,7 +56,7 @@ void LevelSelectorController::describe(ClassBuilder<LevelSelectorController>& c)
     };
     gadget::referenceField(c, "SaveLoad", &L::SaveLoad);
     gadget::referenceField(c, "audioSource", &L::audioSource);
-    c.field("volume", &L::volume);
+    c.field("volume", &L::volume, voltikon::State);
     gadget::referenceField(c, "myCanvas", &L::myCanvas);
     objects("buttons", &L::buttons);
     objects("numbers", &L::numbers);
@@ -69,14 +69,14 @@ void LevelSelectorController::describe(ClassBuilder<LevelSelectorController>& c)
     objects("stars1s", &L::stars1s);
     objects("stars2s", &L::stars2s);
     objects("stars3s", &L::stars3s);
-    c.field("lastUnfinished", &L::lastUnfinished)
+    c.field("lastUnfinished", &L::lastUnfinished, voltikon::State)
         .field("levelCounter", &L::levelCounter)
         .field("menuPosx", &L::menuPosx, voltikon::Traced)
         .field("moveDelta", &L::moveDelta)
         .field("buttonPressed", &L::buttonPressed)
         .field("buttonsRefreshed", &L::buttonsRefreshed, voltikon::Traced)
         .field("nextMove", &L::nextMove)
-        .field("WideTextScale", &L::WideTextScale)
+        .field("WideTextScale", &L::WideTextScale, voltikon::State)
         .field("cameraCorrection", &L::cameraCorrection);
     c.property(
         "maxLevels", FieldKind::Int, [](const L&) { return Value(maxLevels); }, readOnly);

@@ -17,13 +17,13 @@ void InputController::describe(ClassBuilder<InputController>& c) {
     auto readOnly = [](IC&, const Value&) { throw std::invalid_argument("a constant"); };
     c.property(
          "maxTaps", FieldKind::Int, [](const IC&) { return Value(maxTaps); }, readOnly)
-        .field("hitObjectsPhase", &IC::hitObjectsPhase, voltikon::Traced)
-        .field("hitObjectTapX", &IC::hitObjectTapX)
-        .field("hitObjectTapY", &IC::hitObjectTapY)
-        .field("hitObjectSwipeDelta", &IC::hitObjectSwipeDelta)
-        .field("hitObjectInstantSwipeDelta", &IC::hitObjectInstantSwipeDelta)
-        .field("hitObjectSwipeConstraint", &IC::hitObjectSwipeConstraint)
-        .field("hitObjectStartTime", &IC::hitObjectStartTime)
+        .field("hitObjectsPhase", &IC::hitObjectsPhase, voltikon::Traced | voltikon::State)
+        .field("hitObjectTapX", &IC::hitObjectTapX, voltikon::State)
+        .field("hitObjectTapY", &IC::hitObjectTapY, voltikon::State)
+        .field("hitObjectSwipeDelta", &IC::hitObjectSwipeDelta, voltikon::State)
+        .field("hitObjectInstantSwipeDelta", &IC::hitObjectInstantSwipeDelta, voltikon::State)
+        .field("hitObjectSwipeConstraint", &IC::hitObjectSwipeConstraint, voltikon::State)
+        .field("hitObjectStartTime", &IC::hitObjectStartTime, voltikon::State)
         // No array-of-vectors field kind: x, y, z of slot 0, then of slot 1, and so on.
         .property(
             "hitObjectCenter", FieldKind::FloatArray,
@@ -35,23 +35,23 @@ void InputController::describe(ClassBuilder<InputController>& c) {
                 return Value(std::move(flat));
             },
             readOnly)
-        .field("hitObjectAnglePhase", &IC::hitObjectAnglePhase)
-        .field("hitObjectLastX", &IC::hitObjectLastX)
-        .field("hitObjectLastY", &IC::hitObjectLastY)
-        .field("swipeSensitivity", &IC::swipeSensitivity)
-        .field("swipeDelay", &IC::swipeDelay)
+        .field("hitObjectAnglePhase", &IC::hitObjectAnglePhase, voltikon::State)
+        .field("hitObjectLastX", &IC::hitObjectLastX, voltikon::State)
+        .field("hitObjectLastY", &IC::hitObjectLastY, voltikon::State)
+        .field("swipeSensitivity", &IC::swipeSensitivity, voltikon::State)
+        .field("swipeDelay", &IC::swipeDelay, voltikon::State)
         .field("camRotXMax", &IC::camRotXMax)
         .field("camRotYMax", &IC::camRotYMax)
-        .field("backgroundRotation", &IC::backgroundRotation)
-        .field("backgroundRotationX", &IC::backgroundRotationX)
-        .field("backgroundRotationY", &IC::backgroundRotationY)
-        .field("backHitX", &IC::backHitX)
-        .field("backHitY", &IC::backHitY)
-        .field("actualCameraRotation", &IC::actualCameraRotation, voltikon::Traced)
+        .field("backgroundRotation", &IC::backgroundRotation, voltikon::State)
+        .field("backgroundRotationX", &IC::backgroundRotationX, voltikon::State)
+        .field("backgroundRotationY", &IC::backgroundRotationY, voltikon::State)
+        .field("backHitX", &IC::backHitX, voltikon::State)
+        .field("backHitY", &IC::backHitY, voltikon::State)
+        .field("actualCameraRotation", &IC::actualCameraRotation, voltikon::Traced | voltikon::State)
         .property(
             "rotationMultiplier", FieldKind::Float, [](const IC&) { return Value(rotationMultiplier); },
             readOnly)
-        .field("backSwipe", &IC::backSwipe);
+        .field("backSwipe", &IC::backSwipe, voltikon::State);
     c.op("ApplyBackgroundRotation", &IC::ApplyBackgroundRotation);
 }
 
@@ -89,7 +89,7 @@ void InputController::start() {
     cameraPivot = &engine().require("CameraPivot");
     actualCameraRotation = Vec3(0.0f);
     for (int s = 0; s < maxTaps; ++s) {
-        hitObjects[s] = nullptr;
+        hitObjects[s].reset();
         backgroundRotation[s] = false;
         backgroundRotationX[s] = 0.0f;
         backgroundRotationY[s] = 0.0f;
@@ -121,7 +121,9 @@ void InputController::update() {
 }
 
 void InputController::touchBegan(int s, float x, float y) {
-    auto hit = engine().raycast(myCamera->screenPointToRay(Vec2(x, y)));
+    const Camera* camera = myCamera.get();
+    if (!camera) return; // no camera left to aim a touch with
+    auto hit = engine().raycast(camera->screenPointToRay(Vec2(x, y)));
     if (!hit) {
         backHitX[s] = x;
         backHitY[s] = y;
@@ -134,7 +136,7 @@ void InputController::touchBegan(int s, float x, float y) {
     hitObjectTapY[s] = y;
     hitObjectStartTime[s] = engine().time();
     hitObjectSwipeConstraint[s] = -1;
-    hitObjectCenter[s] = myCamera->worldToScreenPoint(hit->collider->boundsCenter());
+    hitObjectCenter[s] = camera->worldToScreenPoint(hit->collider->boundsCenter());
     hitObjectAnglePhase[s] = 0.0f;
     hitObjectLastX[s] = -100000.0f;
     hitObjectLastY[s] = -100000.0f;
@@ -242,7 +244,7 @@ void InputController::ApplyBackgroundRotation() {
     }
     // eulerToQuat applies Z first, then X (then Y, here 0), all about the world axes.
     const Vec3 euler(actualCameraRotation.x + sumY, 0.0f, actualCameraRotation.y - sumX);
-    cameraPivot->setWorldRotation(eulerToQuat(euler));
+    if (GameObject* pivot = cameraPivot.get()) pivot->setWorldRotation(eulerToQuat(euler));
 }
 
 } // namespace voltikon::game

@@ -1,14 +1,12 @@
 #pragma once
 #include "voltikon/platform/Component.h"
+#include "voltikon/platform/GameObject.h"
+#include "voltikon/platform/Handle.h"
 #include "voltikon/platform/Math.h"
 #include "voltikon/platform/Registry.h"
+#include "voltikon/platform/Render.h"
 
 #include <array>
-
-namespace voltikon {
-class Camera;
-class GameObject;
-} // namespace voltikon
 
 namespace voltikon::game {
 
@@ -22,9 +20,11 @@ class InputController : public Behaviour {
     template <class E> using Slots = std::array<E, kSlots>;
 
     // ---- Touch tracking and hit-testing
-    Camera* myCamera = nullptr;
+    // Kept references are handles: an object destroyed while a finger holds it answers no more queries,
+    // and a new object that takes its memory is not mistaken for it.
+    Handle<Camera> myCamera;
     static constexpr int maxTaps = kSlots;
-    Slots<GameObject*> hitObjects{};
+    Slots<Handle<GameObject>> hitObjects{};
     Slots<int> hitObjectsPhase{}; // 0 free, 1 landed in the latest step, 2 held
     Slots<float> hitObjectTapX{};
     Slots<float> hitObjectTapY{};
@@ -47,7 +47,7 @@ class InputController : public Behaviour {
     Slots<float> backgroundRotationY{};
     Slots<float> backHitX{};
     Slots<float> backHitY{};
-    GameObject* cameraPivot = nullptr;
+    Handle<GameObject> cameraPivot;
     Vec3 actualCameraRotation{0.0f};
     static constexpr float rotationMultiplier = 2.0f;
     float backSwipe = 0.0f;

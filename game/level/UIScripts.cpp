@@ -73,7 +73,7 @@ void UIScripts::describe(ClassBuilder<UIScripts>& c) {
     componentRef("textMiliSeconds", &U::textMiliSeconds);
     componentRef("textColon", &U::textColon);
     componentRef("starsImage", &U::starsImage);
-    c.field("timerStart", &U::timerStart);
+    c.field("timerStart", &U::timerStart, voltikon::State);
     sprite("stars0", &U::stars0);
     sprite("stars1", &U::stars1);
     sprite("stars2", &U::stars2);
@@ -81,7 +81,7 @@ void UIScripts::describe(ClassBuilder<UIScripts>& c) {
     c.field("savedTime", &U::savedTime, voltikon::Traced);
     componentRef("SaveLoad", &U::SaveLoad);
     componentRef("audioControl", &U::audioControl);
-    c.field("sfxVolume", &U::sfxVolume);
+    c.field("sfxVolume", &U::sfxVolume, voltikon::State);
     objectRef("hintButton", &U::hintButton);
     c.field("hintButtonVisible", &U::hintButtonVisible);
     objectRef("hint", &U::hint);
@@ -89,10 +89,10 @@ void UIScripts::describe(ClassBuilder<UIScripts>& c) {
     c.field("hintDeactivate", &U::hintDeactivate);
     c.field("hintDeactivate2", &U::hintDeactivate2);
     c.field("reload", &U::reload);
-    c.field("hintTime", &U::hintTime);
+    c.field("hintTime", &U::hintTime, voltikon::State);
     objectRef("reloadfader", &U::reloadfader);
     objectRef("xxx", &U::xxx);
-    c.field("actualLevel", &U::actualLevel);
+    c.field("actualLevel", &U::actualLevel, voltikon::State);
     c.property(
         "maxAspect", FieldKind::Float, [](const U&) { return Value(maxAspect); }, readOnly);
 

@@ -19,13 +19,13 @@ VOLTIKON_CLASS(GameSaveLoadController) {
 void GameSaveLoadController::describe(ClassBuilder<GameSaveLoadController>& c) {
     c.field("numberOfLanguages", &GameSaveLoadController::numberOfLanguages)
         .field("languages", &GameSaveLoadController::languages)
-        .field("actualLanguage", &GameSaveLoadController::actualLanguage)
-        .field("actualMusicVolume", &GameSaveLoadController::actualMusicVolume)
-        .field("actualSfxVolume", &GameSaveLoadController::actualSfxVolume)
-        .field("timerVisible", &GameSaveLoadController::timerVisible)
-        .field("lastPlayed", &GameSaveLoadController::lastPlayed, voltikon::Traced)
-        .field("lastPage", &GameSaveLoadController::lastPage, voltikon::Traced)
-        .field("levelRecord", &GameSaveLoadController::levelRecord);
+        .field("actualLanguage", &GameSaveLoadController::actualLanguage, voltikon::State)
+        .field("actualMusicVolume", &GameSaveLoadController::actualMusicVolume, voltikon::State)
+        .field("actualSfxVolume", &GameSaveLoadController::actualSfxVolume, voltikon::State)
+        .field("timerVisible", &GameSaveLoadController::timerVisible, voltikon::State)
+        .field("lastPlayed", &GameSaveLoadController::lastPlayed, voltikon::Traced | voltikon::State)
+        .field("lastPage", &GameSaveLoadController::lastPage, voltikon::Traced | voltikon::State)
+        .field("levelRecord", &GameSaveLoadController::levelRecord, voltikon::State);
     c.op("loadSettings", &GameSaveLoadController::loadSettings)
         .op("saveSettings", &GameSaveLoadController::saveSettings)
         .op("resetSettings", &GameSaveLoadController::resetSettings);
@@ -169,8 +169,9 @@ void GameSaveLoadController::loadSettings() {
 void GameSaveLoadController::saveSettings() {
     if (engine().os().persistentDataPath.empty()) return;
     // Replaces the file atomically; a failed write keeps the old file and is not the player's concern.
-    (void)writeSaveFile(saveFile(), settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume,
-                                                   timerVisible, levelRecord));
+    if (writeSaveFile(saveFile(), settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume,
+                                                 timerVisible, levelRecord)))
+        engine().os().savedFile(saveFile());
 }
 
 void GameSaveLoadController::resetSettings() {

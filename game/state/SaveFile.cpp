@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,14 @@
 namespace voltikon::game {
 
 namespace {
+
+// std::bit_cast, which the browser build's C++ library (libc++ 13) lacks.
+template <class To, class From> To bitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof(To));
+    return to;
+}
 
 // Record, member-type and primitive-type codes of the binary-formatter format.
 namespace record {
@@ -87,7 +96,7 @@ class Writer {
         for (int i = 0; i < 4; ++i)
             out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+    void f32(float v) { u32(bitCast<std::uint32_t>(v)); }
     // Length-prefixed string: the byte length in 7-bit groups, low group first, then the UTF-8 bytes.
     void str(std::string_view s) {
         auto n = static_cast<std::uint32_t>(s.size());
@@ -636,13 +645,13 @@ class Decoder {
             !array.oneDimensional || array.length < kNumberOfLevels)
             return false;
 
-        data.saveVersion = std::bit_cast<float>(version);
+        data.saveVersion = bitCast<float>(version);
         data.actualLanguage = static_cast<std::int32_t>(language);
-        data.actualMusicVolume = std::bit_cast<float>(music);
-        data.actualSfxVolume = std::bit_cast<float>(sfx);
+        data.actualMusicVolume = bitCast<float>(music);
+        data.actualSfxVolume = bitCast<float>(sfx);
         data.timerVisible = timer != 0;
         for (std::size_t i = 0; i < data.levelRecord.size(); ++i) {
-            data.levelRecord[i] = std::bit_cast<float>(cur_.u32At(array.dataOffset + 4 * i));
+            data.levelRecord[i] = bitCast<float>(cur_.u32At(array.dataOffset + 4 * i));
         }
         return true;
     }

@@ -539,7 +539,7 @@ TEST_F(Render, SystemLanguageDataFolderAndLinks) {
     const auto home = shotsDir() / "xdg";
     std::filesystem::remove_all(home);
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    EXPECT_EQ(w.prefPath(), (home / "voltikon").string() + "/");
+    EXPECT_EQ(w.dataFolder().string(), (home / "voltikon").string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(home / "voltikon"));
     unsetenv("XDG_DATA_HOME");
 

@@ -115,7 +115,7 @@ void Animation::resolve(State& s) {
         if (!t)
             throw ContentError("animation clip '" + s.clip->name + "' on '" + gameObject().path() +
                                "' animates missing child '" + tr.path + "'");
-        s.targets.push_back(t);
+        s.targets.emplace_back(t);
     }
 }
 
@@ -123,7 +123,8 @@ void Animation::apply(State& s, float t) {
     resolve(s);
     for (std::size_t i = 0; i < s.clip->tracks.size(); ++i) {
         const AnimTrack& tr = s.clip->tracks[i];
-        GameObject* target = s.targets[i];
+        GameObject* target = s.targets[i].get();
+        if (!target) continue; // destroyed since the clip was resolved
         Vec4 v = tr.sample(t);
         switch (tr.property) {
         case AnimProperty::Position:
@@ -216,6 +217,10 @@ void Animation::onLoaded() {
     if (!defaultClip_.empty() && !state(defaultClip_))
         throw ContentError("default clip '" + defaultClip_ + "' of '" + gameObject().path() +
                            "' is not in its clips");
+    // Every track's object is found now, so a wrong path is reported when the scene loads, not when the
+    // player first reaches the clip.
+    for (auto& st : states_)
+        resolve(st);
 }
 
 void Animation::onEnable() {

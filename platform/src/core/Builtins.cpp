@@ -44,7 +44,8 @@ void registerBuiltinComponents() {
         c.property(
             "picture", FieldKind::String,
             [](const Image& i) { return Value(i.sprite ? i.sprite->path : ""); },
-            [](Image&, const Value&) { throw std::invalid_argument("read only; scenes set \"sprite\""); });
+            [](Image&, const Value&) { throw std::invalid_argument("read only; scenes set \"sprite\""); },
+            State);
     });
     reg<RawImage>("RawImage", [](ClassBuilder<RawImage>&) {});
     reg<Button>("Button", [](ClassBuilder<Button>&) {});
@@ -59,6 +60,11 @@ void registerBuiltinComponents() {
             });
     });
     reg<TextMesh>("TextMesh", [](ClassBuilder<TextMesh>&) {});
+}
+
+void Backend::connectServices(Engine& engine) {
+    engine.os().urlOpener = [this](const std::string& url) { openLink(url); };
+    engine.os().fileSaved = [this](const std::filesystem::path& file) { fileSaved(file); };
 }
 
 void NullBackend::present(Engine& engine) {

@@ -73,6 +73,25 @@ Engine::~Engine() {
     objects_.clear();
 }
 
+void Engine::updateClock() {
+    exactTime_ = clockBase_ + double(fixedFrames_) * double(fixedDelta_);
+    time_ = static_cast<float>(exactTime_);
+}
+
+void Engine::setFixedDeltaTime(float dt) {
+    // The frames run so far keep the step they ran with.
+    clockBase_ += double(fixedFrames_) * double(fixedDelta_);
+    fixedFrames_ = 0;
+    fixedDelta_ = dt;
+}
+
+void Engine::skipFrames(std::uint64_t frames) {
+    if (inFrame_) throw std::logic_error("skipFrames inside a frame");
+    fixedFrames_ += frames;
+    frameCount_ += frames;
+    updateClock();
+}
+
 void Engine::injectSteps(std::vector<float> steps) {
     injected_ = std::move(steps);
     injectedPos_ = 0;
@@ -213,10 +232,12 @@ void Engine::unindex(GameObject& obj) {
 void Engine::destroyNow(GameObject* obj) {
     if (obj->destroyed_) return;
     obj->destroyed_ = true;
+    obj->life_->alive = false;
     unindex(*obj);
     for (auto& c : obj->components_) {
         registerLive(*c, false);
         c->destroyed_ = true;
+        c->life_->alive = false;
     }
     for (auto* ch : obj->children_)
         destroyNow(ch);
@@ -236,6 +257,7 @@ void Engine::destroy(Component& c) {
     if (c.destroyed_) return;
     registerLive(c, false);
     c.destroyed_ = true;
+    c.life_->alive = false;
     needCollect_ = true;
 }
 
@@ -410,9 +432,29 @@ static Component& addComponentDesc(GameObject& obj, const nlohmann::json& cd, Lo
     return comp;
 }
 
+std::string Engine::prefabChainText(const std::string& closing) const {
+    if (prefabChain_.empty()) return "";
+    std::string s = " (prefabs ";
+    auto file = [&](const std::string& p) {
+        return (resources_.contentDir() / "prefabs" / (p + ".json")).string();
+    };
+    for (std::size_t i = 0; i < prefabChain_.size(); ++i)
+        s += (i ? " -> " : "") + file(prefabChain_[i]);
+    if (!closing.empty()) s += " -> " + file(closing);
+    return s + ")";
+}
+
 GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadContext& ctx,
                           std::vector<GameObject*>& created) {
     if (!d.is_object()) throw ContentError(ctx.error("an object must be a JSON object"));
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } depthGuard(buildDepth_);
+    if (buildDepth_ > kMaxObjectDepth)
+        throw ContentError(ctx.error("objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                     " levels" + prefabChainText()));
     std::string savedPath = ctx.objectPath;
     // Errors about this object name it, even before it exists.
     {
@@ -433,6 +475,14 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
     GameObject* obj = nullptr;
     if (d.contains("prefab")) {
         std::string prefab = json::string(d["prefab"], ctx, "prefab");
+        if (std::find(prefabChain_.begin(), prefabChain_.end(), prefab) != prefabChain_.end())
+            throw ContentError(
+                ctx.error("prefab '" + prefab + "' includes itself" + prefabChainText(prefab)));
+        struct ChainGuard {
+            std::vector<std::string>& chain;
+            ChainGuard(std::vector<std::string>& c, const std::string& p) : chain(c) { chain.push_back(p); }
+            ~ChainGuard() { chain.pop_back(); }
+        } chainGuard(prefabChain_, prefab);
         const nlohmann::json* found = nullptr;
         try {
             found = &resources_.prefab(prefab);
@@ -512,9 +562,14 @@ void Engine::frame() {
     }
     inFrame_ = true;
     float dt = fixedDelta_;
-    if (injectedPos_ < injected_.size()) dt = injected_[injectedPos_++];
+    if (injectedPos_ < injected_.size()) {
+        dt = injected_[injectedPos_++];
+        clockBase_ += double(dt);
+    } else {
+        ++fixedFrames_;
+    }
     deltaTime_ = dt;
-    time_ += dt;
+    updateClock();
     ++frameCount_;
 
     feed_.beginFrame(touches_, backDown_);

@@ -111,8 +111,19 @@ std::filesystem::path fontPathIn(const std::filesystem::path& folder, bool bold)
     return file;
 }
 
+namespace {
+std::filesystem::path& fontFolder() {
+    static std::filesystem::path folder = "/usr/share/fonts/truetype/dejavu";
+    return folder;
+}
+} // namespace
+
+void setFontFolder(const std::filesystem::path& folder) {
+    fontFolder() = folder;
+}
+
 std::filesystem::path defaultFontPath(bool bold) {
-    return fontPathIn("/usr/share/fonts/truetype/dejavu", bold);
+    return fontPathIn(fontFolder(), bold);
 }
 
 struct Font::Impl {

@@ -23,7 +23,18 @@ void Behaviour::removeSelf() {
 }
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    life_->alive = false;
+}
+
+namespace detail {
+const std::shared_ptr<Liveness>& livenessOf(const GameObject& o) {
+    return o.life_;
+}
+const std::shared_ptr<Liveness>& livenessOf(const Component& c) {
+    return c.life_;
+}
+} // namespace detail
 
 std::string GameObject::path() const {
     std::string p = name_;

@@ -20,11 +20,20 @@ const nlohmann::json& Resources::json(const std::filesystem::path& file, const s
     std::ifstream in(file);
     if (!in) throw ContentError("missing " + what + " (looked for " + key + ")");
     nlohmann::json j;
+    // Content is a few levels deep; a file nested far deeper is a mistake (or a prefab written out of a
+    // loop) that would otherwise exhaust the stack of whatever walks it recursively.
+    bool tooDeep = false;
+    auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxJsonDepth) tooDeep = true;
+        return !tooDeep;
+    };
     try {
-        j = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+        j = nlohmann::json::parse(in, limitDepth, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::exception& e) {
         throw ContentError(key + ": not valid JSON: " + e.what());
     }
+    if (tooDeep)
+        throw ContentError(key + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return files_.emplace(key, std::move(j)).first->second;
 }
 

@@ -279,12 +279,39 @@ void Slider::setValue(float v) {
     }
 }
 
-void invokeBinding(Engine& engine, const Binding& b, const Value* arg) {
-    GameObject& target = engine.require(b.target);
-    Component* comp = target.getComponent(b.component);
+Component& resolveBinding(Engine& engine, const Binding& b) {
+    GameObject* target = engine.find(b.target);
+    if (!target)
+        throw ContentError("binding " + b.component + "." + b.operation + " to missing object '" + b.target +
+                           "'");
+    Component* comp = target->getComponent(b.component);
     if (!comp)
-        throw ContentError("binding: object '" + b.target + "' has no " + b.component + " in scene '" +
-                           engine.activeSceneName() + "'");
+        throw ContentError("binding " + b.component + "." + b.operation + ": object '" + b.target +
+                           "' has no " + b.component);
+    if (!comp->info().op(b.operation))
+        throw ContentError("binding: " + b.component + " has no operation " + b.operation);
+    return *comp;
+}
+
+static void resolveOnLoad(Component& widget, Binding& b) {
+    if (b.empty()) return;
+    try {
+        b.resolved = &resolveBinding(widget.engine(), b);
+    } catch (const ContentError& e) {
+        throw ContentError("object '" + widget.gameObject().path() + "': " + e.what());
+    }
+}
+
+void Button::onLoaded() {
+    resolveOnLoad(*this, onClick);
+}
+void Slider::onLoaded() {
+    resolveOnLoad(*this, onValueChanged);
+}
+
+void invokeBinding(Engine& engine, const Binding& b, const Value* arg) {
+    Component* comp = b.resolved.get();
+    if (!comp) comp = &resolveBinding(engine, b);
     const OperationInfo* op = comp->info().op(b.operation);
     if (!op) throw ContentError("binding: " + b.component + " has no operation " + b.operation);
     op->call(*comp, arg ? *arg : Value());

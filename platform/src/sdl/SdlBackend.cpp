@@ -152,21 +152,22 @@ void SdlBackend::connect(Engine& engine) {
     if (toFeed) sink_ = feedSink_.get();
     fingers_.setSink(sink_);
     updateSize(engine);
-    const bool headless = headless_;
-    engine.os().urlOpener = [headless](const std::string& url) {
-        // Without a display there is nobody to show a browser to; the link is still recorded by the engine.
-        if (headless) {
-            std::cerr << "voltikon: link not opened without a display: " << url << "\n";
-            return;
-        }
-        if (SDL_OpenURL(url.c_str()) != 0)
-            std::cerr << "voltikon: cannot open " << url << ": " << SDL_GetError() << "\n";
-    };
+    connectServices(engine);
     if (audioDevice_) {
         engine.resources().renderSounds(true);
         engine.mixer().setOutputEnabled(true);
         SDL_PauseAudioDevice(audioDevice_, 0);
     }
+}
+
+void SdlBackend::openLink(const std::string& url) {
+    // Without a display there is nobody to show a browser to; the link is still recorded by the engine.
+    if (headless_) {
+        std::cerr << "voltikon: link not opened without a display: " << url << "\n";
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0)
+        std::cerr << "voltikon: cannot open " << url << ": " << SDL_GetError() << "\n";
 }
 
 void SdlBackend::setSink(FingerSink* sink) {
@@ -415,7 +416,7 @@ std::string SdlBackend::systemLanguage() const {
     return lang;
 }
 
-std::string SdlBackend::prefPath() const {
+std::filesystem::path SdlBackend::dataFolder() const {
     char* p = SDL_GetPrefPath("", "voltikon");
     if (!p) return {};
     std::string s = p;

@@ -57,11 +57,13 @@ class SdlBackend final : public Backend {
     bool suspended() override { return suspended_; }
     // Sleeps until an event comes (at most the timeout) while nothing needs drawing.
     void waitForEvents(int timeoutMs);
+    void idle() override { waitForEvents(100); }
 
     // The system's preferred language as a two-letter code ("en" when it says nothing).
-    std::string systemLanguage() const;
-    // SDL's per-user folder for the app ("" when SDL has none).
-    std::string prefPath() const;
+    std::string systemLanguage() const override;
+    // SDL's per-user folder for the app (empty when SDL has none).
+    std::filesystem::path dataFolder() const override;
+    void openLink(const std::string& url) override;
     // True for drivers without a screen (offscreen, dummy): nobody is there to see a browser open.
     bool headless() const { return headless_; }
 

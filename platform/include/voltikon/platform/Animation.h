@@ -1,5 +1,6 @@
 #pragma once
 #include "voltikon/platform/Component.h"
+#include "voltikon/platform/GameObject.h"
 #include "voltikon/platform/Math.h"
 #include <memory>
 #include <string>
@@ -72,7 +73,8 @@ class Animation : public Component {
         AnimationClipRef clip;
         float time = 0;
         bool playing = false;
-        std::vector<GameObject*> targets; // resolved per track
+        // One per track, found when the scene loads; a destroyed child is left alone, never written to.
+        std::vector<Handle<GameObject>> targets;
     };
     State* state(std::string_view name);
     const State* state(std::string_view name) const;

@@ -1,5 +1,6 @@
 #pragma once
 // The one narrow interface between the engine core and a device. Only I/O lives behind it.
+#include <filesystem>
 #include <string>
 
 namespace voltikon {
@@ -9,14 +10,31 @@ class Engine;
 class Backend {
   public:
     virtual ~Backend() = default;
-    // Reads device events into engine.inputFeed(); returns false when the user closed the game.
+    // Reads device events into engine.inputFeed() and keeps the engine's screen (size, safe area) with the
+    // device's; returns false when the user closed the game.
     virtual bool pollEvents(Engine& engine) = 0;
     // Shows the current state of the scene (draws, plays mixed audio).
     virtual void present(Engine& engine) = 0;
     // Seconds of real time, used only to pace fixed logic steps; never seen by game code.
     virtual double seconds() = 0;
-    // True while the app is in the background (its clock stands still).
+    // True while the app is in the background (its clock stands still, audio pauses).
     virtual bool suspended() { return false; }
+    // Called instead of frames while suspended: a device may sleep here until something happens.
+    virtual void idle() {}
+
+    // The system's preferred language as a two-letter code.
+    virtual std::string systemLanguage() const { return "en"; }
+    // Where the game keeps its files; empty when the device has no such folder.
+    virtual std::filesystem::path dataFolder() const { return {}; }
+    // A file in the data folder was replaced; a device whose storage is not durable at once makes it so.
+    virtual void fileSaved(const std::filesystem::path&) {}
+    // Opens a link with the device's own opener.
+    virtual void openLink(const std::string&) {}
+    // The game asked to quit (the menu's Quit): what the device does about it.
+    virtual void quit() {}
+
+    // Hooks the engine's services (links, saved files) to this device.
+    void connectServices(Engine& engine);
 };
 
 // A device that does nothing: time and audio still advance with the frames the runner asks for.

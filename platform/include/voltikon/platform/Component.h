@@ -1,4 +1,5 @@
 #pragma once
+#include "voltikon/platform/Handle.h"
 #include "voltikon/platform/Registry.h"
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
@@ -13,7 +14,7 @@ struct LoadContext;
 // renderer, light, widgets) and game behaviours all derive from it.
 class Component {
   public:
-    virtual ~Component() = default;
+    virtual ~Component() { life_->alive = false; }
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -41,7 +42,9 @@ class Component {
     const ComponentInfo* info_ = nullptr;
     bool enabled_ = true;
     bool destroyed_ = false;
-    bool live_ = false; // currently enabled in its subsystem
+    bool live_ = false;                                             // currently enabled in its subsystem
+    std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>(); // what Handles test
+    friend const std::shared_ptr<Liveness>& detail::livenessOf(const Component&);
 };
 
 // A game script: initialisation (awake) when its object is created, start-up before its first frame call,

@@ -60,6 +60,11 @@ class Os {
     void quit() { quitRequested = true; }
     // Backends open links with the platform's own opener; the headless one only records them.
     std::function<void(const std::string&)> urlOpener;
+    // Game code calls savedFile after replacing a file in the data folder; the backend makes it durable.
+    std::function<void(const std::filesystem::path&)> fileSaved;
+    void savedFile(const std::filesystem::path& file) {
+        if (fileSaved) fileSaved(file);
+    }
 };
 
 struct EngineConfig {
@@ -107,11 +112,18 @@ class Engine {
     void destroy(Component& c);
 
     // ---- Clock
+    // The clock is kept exactly (fixed-step frames are counted, other steps summed in double precision);
+    // game code sees it in single precision, rounded from the exact value each frame, so it never drifts
+    // and never stops advancing however long the game runs.
     float time() const { return time_; }
+    double exactTime() const { return exactTime_; }
     float deltaTime() const { return deltaTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
-    void setFixedDeltaTime(float dt) { fixedDelta_ = dt; }
+    void setFixedDeltaTime(float dt);
     float fixedDeltaTime() const { return fixedDelta_; }
+    // Moves the clock on by whole fixed-step frames without running them, as if that many idle frames had
+    // passed: long-run tests reach days of game time in no time. Between frames only.
+    void skipFrames(std::uint64_t frames);
     // Frame times to use instead of the fixed step, in order (tests).
     void injectSteps(std::vector<float> steps);
 
@@ -158,6 +170,7 @@ class Engine {
   private:
     friend class GameObject;
     void endOfFrame();
+    void updateClock();
     void doLoadScene(const std::string& name);
     void destroyNow(GameObject* obj);
     void unindex(GameObject& obj);
@@ -168,6 +181,7 @@ class Engine {
     GameObject& build(const nlohmann::json& desc, GameObject* parent, struct LoadContext& ctx,
                       std::vector<GameObject*>& created);
     void finishBuild(std::vector<GameObject*>& created);
+    std::string prefabChainText(const std::string& closing = "") const;
     void collect();
 
     EngineConfig cfg_;
@@ -198,11 +212,19 @@ class Engine {
     std::vector<FrameHook> hooks_;
     bool needCollect_ = false;
 
+    // While building: the prefabs being expanded (outermost first) and how deep the objects are nested, so
+    // that a prefab that includes itself or an absurdly deep tree is a content error, not a stack overflow.
+    std::vector<std::string> prefabChain_;
+    int buildDepth_ = 0;
+
     std::string activeScene_;
     std::string pendingScene_;
     std::uint64_t nextSerial_ = 1;
 
     float time_ = 0.0f;
+    double exactTime_ = 0.0;
+    double clockBase_ = 0.0;        // injected steps and fixed steps of an earlier frame time
+    std::uint64_t fixedFrames_ = 0; // fixed steps since clockBase_
     float deltaTime_ = 0.0f;
     float fixedDelta_ = 1.0f / 60.0f;
     std::vector<float> injected_;
@@ -219,6 +241,9 @@ class Engine {
 };
 
 // While building objects from JSON: where we are, for error messages.
+// Deepest nesting of objects a scene may build (prefabs included); real content stays far below it.
+inline constexpr int kMaxObjectDepth = 64;
+
 struct LoadContext {
     Engine& engine;
     std::string file;

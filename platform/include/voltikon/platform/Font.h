@@ -23,6 +23,10 @@ std::u32string decodeUtf8(std::string_view text);
 // is not there, so a missing font package reads as such instead of as a broken picture.
 std::filesystem::path defaultFontPath(bool bold = false);
 
+// Where defaultFontPath looks from now on (Debian's DejaVu folder unless a program says otherwise; the
+// browser build carries its own subset copies).
+void setFontFolder(const std::filesystem::path& folder);
+
 // The same lookup in another folder (DejaVuSans.ttf / DejaVuSans-Bold.ttf there).
 std::filesystem::path fontPathIn(const std::filesystem::path& folder, bool bold = false);
 

@@ -109,6 +109,8 @@ class GameObject {
     bool survive_ = false;
     bool built_ = false;       // set once its scene or prefab has finished loading
     std::uint64_t serial_ = 0; // creation order, for stable lookups
+    std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>(); // what Handles test
+    friend const std::shared_ptr<Liveness>& detail::livenessOf(const GameObject&);
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -18,6 +18,9 @@ namespace voltikon {
 
 class SoundWorker;
 
+// Deepest nesting of arrays and objects a content file may have.
+inline constexpr int kMaxJsonDepth = 256;
+
 class Resources {
   public:
     explicit Resources(std::filesystem::path contentDir);

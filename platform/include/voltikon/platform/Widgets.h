@@ -106,7 +106,12 @@ struct Binding {
     bool hasArg = false;
     int intArg = 0;
     bool empty() const { return operation.empty(); }
+    // Found when the scene loads (a missing object or component is a content error then); looked up again
+    // only if that component has been destroyed since.
+    Handle<Component> resolved;
 };
+// Finds a binding's component; a missing one is a content error naming the binding.
+Component& resolveBinding(class Engine& engine, const Binding& b);
 
 // Clicks when a touch that went down on it lifts on it. Shows pressedSprite while held.
 class Button : public Component {
@@ -118,6 +123,7 @@ class Button : public Component {
     bool pressed() const { return pressedFinger_ >= 0; }
     void click();
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+    void onLoaded() override;
     void onEnable() override;
     void onDisable() override;
 
@@ -146,6 +152,7 @@ class Slider : public Component {
     void setValueWithoutNotify(float v);
     bool dragging() const { return dragFinger_ >= 0; }
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+    void onLoaded() override;
     void onEnable() override;
     void onDisable() override;
 

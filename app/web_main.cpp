@@ -1,0 +1,139 @@
+// voltikon in the browser (WebAssembly, WebGL2): the page (platform/src/web/site) loads the content and the
+// save folder, then calls voltikon_start; the browser's animation frames drive the game from there.
+#include "Host.h"
+#include "MainLoop.h"
+#include "voltikon/platform/Scenario.h"
+#include "web/WebBackend.h"
+#include <emscripten.h>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+using namespace voltikon;
+
+namespace {
+
+web::WebBackend backend;
+std::unique_ptr<app::Host> host;
+std::unique_ptr<app::MainLoop> loop;
+std::unique_ptr<Driver> inspector; // for window.voltikon.expect and screenPoint; runs no frames
+std::string reply;
+
+// clang-format off
+// The page's query (?scene=Level0101&lang=hu) as command-line options, one a line.
+EM_JS(char*, js_queryOptions, (), {
+    var out = [];
+    new URLSearchParams(location.search).forEach(function(v, k) { out.push("--" + k, v); });
+    return stringToNewUTF8(out.join("\n"));
+});
+EM_JS(void, js_ready, (), { Module.voltikonReady(); });
+EM_JS(void, js_vibrate, (int ms), { if (navigator.vibrate) navigator.vibrate(ms); });
+EM_JS(void, js_failed, (const char* what), { Module.voltikonFailed(UTF8ToString(what)); });
+// clang-format on
+
+constexpr int kHapticMs = 12;
+
+// A short buzz when a touch lands on a control (a collider under the finger), unless effects are silent.
+void haptics(Engine& e) {
+    bool landed = false;
+    Camera* cam = e.mainCamera();
+    for (const Touch& t : e.touches())
+        if (t.phase == TouchPhase::Began && cam && e.raycast(cam->screenPointToRay(t.position)))
+            landed = true;
+    if (!landed || !inspector) return;
+    try {
+        if (inspector->holds("GameSaveLoadController.GameSaveLoadController.actualSfxVolume > 0"))
+            js_vibrate(kHapticMs);
+    } catch (const std::exception&) {
+        // A scene without the game state (a gallery started directly) has no volume to ask.
+    }
+}
+
+void tick() {
+    if (!loop->tick()) emscripten_cancel_main_loop();
+}
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void voltikon_start() {
+    try {
+        std::vector<std::string> args;
+        char* q = js_queryOptions();
+        std::istringstream in(q);
+        free(q);
+        for (std::string line; std::getline(in, line);)
+            args.push_back(line);
+        app::Options opt = app::parseOptions(args, false);
+        const bool langGiven = std::find(args.begin(), args.end(), "--lang") != args.end();
+        opt.contentDir = "/content";
+        opt.fontDir = "/fonts";
+        opt.dataDir = backend.dataFolder().string();
+        if (!langGiven) opt.lang = backend.systemLanguage();
+        std::string error;
+        if (!backend.open(error)) throw std::runtime_error(error);
+        host = std::make_unique<app::Host>(opt);
+        backend.connect(*host->engine);
+        host->boot(opt.scene);
+        inspector = std::make_unique<Driver>(*host->engine);
+        host->engine->addFrameHook(haptics);
+        loop = std::make_unique<app::MainLoop>(*host->engine, backend);
+        backend.present(*host->engine);
+        js_ready();
+        emscripten_set_main_loop(tick, 0, false);
+    } catch (const ContentError& e) {
+        js_failed((std::string("content error: ") + e.what()).c_str());
+    } catch (const std::exception& e) {
+        js_failed(e.what());
+    }
+}
+
+// One line of the scenario language's expect ("expect scene == Menu" or without the word), evaluated now.
+EMSCRIPTEN_KEEPALIVE const char* voltikon_expect(const char* line) {
+    std::string cond = line;
+    if (cond.rfind("expect ", 0) == 0) cond.erase(0, 7);
+    nlohmann::json r;
+    try {
+        std::string actual;
+        r["holds"] = inspector && inspector->holds(cond, &actual);
+        r["actual"] = actual;
+    } catch (const std::exception& e) {
+        r["holds"] = false;
+        r["error"] = e.what();
+    }
+    reply = r.dump();
+    return reply.c_str();
+}
+
+// Where tap would touch the object, in CSS pixels from the canvas's top-left.
+EMSCRIPTEN_KEEPALIVE const char* voltikon_screen_point(const char* object) {
+    nlohmann::json r;
+    try {
+        if (!inspector) throw std::runtime_error("the game has not started");
+        const Vec2 p = inspector->screenPointOf(object);
+        const double s = backend.scale();
+        r["x"] = double(p.x) / s;
+        r["y"] = (double(host->engine->screen().height) - double(p.y)) / s;
+    } catch (const std::exception& e) {
+        r["error"] = e.what();
+    }
+    reply = r.dump();
+    return reply.c_str();
+}
+}
+
+int main() {
+    // The save folder lives in IndexedDB: read in before the game state starts.
+    EM_ASM({
+        FS.mkdir("/data");
+        FS.mount(IDBFS, {}, "/data");
+        FS.syncfs(
+            true, function(err) {
+                if (err) console.warn("voltikon: saved games cannot be read: " + err);
+                Module.ccall("voltikon_start", null, [], []);
+            });
+    });
+    return 0;
+}

@@ -1,0 +1,162 @@
+#include "game/ContentCheck.h"
+
+#include "game/ResourcePaths.h"
+#include "game/state/GameSaveLoadController.h"
+#include "voltikon/platform/Engine.h"
+#include "voltikon/platform/Picture.h"
+
+#include <algorithm>
+#include <random>
+
+namespace voltikon::game {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Resource paths of the .json files under a folder ("Sounds/button_01"), sorted; index files are lists.
+std::vector<std::string> recipesUnder(const fs::path& dir) {
+    std::vector<std::string> v;
+    if (!fs::is_directory(dir)) return v;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        fs::path rel = fs::relative(e.path(), dir);
+        if (rel == "index.json") continue;
+        rel.replace_extension();
+        v.push_back(rel.generic_string());
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A data folder of its own for the game state a scene's boot loads and saves.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("voltikon-check-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+} // namespace
+
+ContentReport checkContent(const fs::path& contentDir,
+                           const std::function<void(const std::string&)>& progress) {
+    ContentReport report;
+    EngineConfig cfg;
+    cfg.contentDir = contentDir;
+    auto attempt = [&](const std::string& what, const std::function<void()>& f) {
+        ++report.checked;
+        if (progress) progress(what);
+        try {
+            f();
+        } catch (const std::exception& e) {
+            report.errors.push_back(what + ": " + e.what());
+        }
+    };
+
+    // Recipes, each loaded once through one engine's resources.
+    Engine engine(cfg);
+    Resources& r = engine.resources();
+    for (const auto& p : recipesUnder(contentDir / "sounds"))
+        attempt("sound " + p, [&] { r.audioClip(p); });
+    for (const auto& p : recipesUnder(contentDir / "pictures"))
+        attempt("picture " + p, [&] {
+            r.picture(p);
+            renderPictureRecipe(r.pictureRecipe(p));
+        });
+    for (const auto& p : recipesUnder(contentDir / "materials"))
+        attempt("material " + p, [&] {
+            auto m = r.material(p);
+            if (!m->texture.empty()) r.picture(m->texture);
+        });
+    for (const auto& p : recipesUnder(contentDir / "clips"))
+        attempt("clip " + p, [&] { r.animationClip(p); });
+
+    // The index files list what exists.
+    for (const char* kind : {"sounds", "pictures"}) {
+        const fs::path index = contentDir / kind / "index.json";
+        if (!fs::exists(index)) continue;
+        attempt(std::string(kind) + " index", [&] {
+            const nlohmann::json& j = r.json(index, std::string(kind) + " index");
+            for (const auto& p : j.at(kind)) {
+                const std::string path = p.get<std::string>();
+                if (!fs::exists(contentDir / kind / (path + ".json")))
+                    throw ContentError(index.string() + " lists '" + path + "', which does not exist");
+            }
+        });
+    }
+
+    // Every path the code names.
+    for (const res::Entry& e : res::namedResources())
+        attempt(std::string("code names ") + res::kindName(e.kind) + " " + e.path, [&] {
+            switch (e.kind) {
+            case res::Kind::Sound:
+                r.audioClip(e.path);
+                break;
+            case res::Kind::Picture:
+                r.picture(e.path);
+                break;
+            case res::Kind::Material:
+                r.material(e.path);
+                break;
+            case res::Kind::Clip:
+                r.animationClip(e.path);
+                break;
+            case res::Kind::Scene:
+                r.scene(e.path);
+                break;
+            case res::Kind::Prefab:
+                r.prefab(e.path);
+                break;
+            }
+        });
+
+    // Scenes booted as the game boots them, with their start-up and a few frames run.
+    const bool persistent =
+        fs::exists(contentDir / "prefabs" / (std::string(res::kPrefabPersistent) + ".json"));
+    auto boot = [&](Engine& e, const std::string& scene) {
+        if (persistent) {
+            e.instantiate(res::kPrefabPersistent);
+            e.frame();
+        }
+        e.loadSceneImmediate(scene);
+        for (int i = 0; i < 3; ++i)
+            e.frame();
+    };
+    for (const auto& s : recipesUnder(contentDir / "scenes"))
+        attempt("scene " + s, [&] {
+            ScratchDir data;
+            Engine e(cfg);
+            e.os().persistentDataPath = data.path();
+            boot(e, s);
+        });
+
+    // Prefabs built where the game builds them: gadgets and the level frame find the level's objects when
+    // they start, so each is placed in the first level of the table (on its own where there is none).
+    std::string host;
+    if (!levelTable().empty() &&
+        fs::exists(contentDir / "scenes" / (std::string(levelTable()[0].scene) + ".json")))
+        host = levelTable()[0].scene;
+    for (const auto& p : recipesUnder(contentDir / "prefabs"))
+        attempt("prefab " + p, [&] {
+            ScratchDir data;
+            Engine e(cfg);
+            e.os().persistentDataPath = data.path();
+            if (!host.empty()) boot(e, host);
+            e.instantiate(p);
+            e.frame();
+        });
+    return report;
+}
+
+} // namespace voltikon::game

@@ -1,0 +1,103 @@
+// The page's side of the game: loading progress, sound, the back button, saves in IndexedDB, quitting,
+// the offline cache, and window.voltikon for tests.
+"use strict";
+(function () {
+  var bar = document.querySelector("#bar div");
+  var status = document.getElementById("status");
+  var canvas = document.getElementById("canvas");
+  var syncing = false, syncAgain = false;
+
+  var Module = (window.Module = {
+    canvas: canvas,
+    voltikonBack: 0,
+    voltikonAudioRunning: false,
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (m) bar.style.width = (100 * Number(m[1])) / Number(m[2]) + "%";
+    },
+    monitorRunDependencies: function () {},
+    voltikonReady: function () {
+      document.getElementById("loading").style.display = "none";
+      window.voltikon.ready = true;
+      if (window.voltikon.onready) window.voltikon.onready();
+    },
+    voltikonFailed: function (what) {
+      console.error("voltikon: " + what);
+      status.textContent = what;
+    },
+    // A save counts as done only once IndexedDB has it.
+    voltikonSync: function () {
+      if (syncing) { syncAgain = true; return; }
+      syncing = true;
+      FS.syncfs(false, function (err) {
+        syncing = false;
+        if (err) { console.warn("voltikon: the save did not reach IndexedDB, trying again: " + err); syncAgain = true; }
+        else window.voltikon.saves++;
+        if (syncAgain) { syncAgain = false; setTimeout(Module.voltikonSync, err ? 500 : 0); }
+      });
+    },
+    // A page has no app to close: Quit ends the game and leaves a screen that starts it again.
+    voltikonQuit: function () {
+      document.getElementById("closed").style.display = "flex";
+      document.getElementById("closed").onclick = function () { location.reload(); };
+      if (audio) audio.suspend();
+    },
+    voltikonAudio: function (ptr, frames) { pushAudio(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + frames * 2)); },
+    voltikonVibrate: function (ms) { if (navigator.vibrate) navigator.vibrate(ms); },
+  });
+
+  // Sound: the mixer's samples go through a ring into a script processor. Browsers allow sound only after a
+  // touch, so the context is made on the first one.
+  var audio = null, ring = new Float32Array(44100 * 2), readAt = 0, writeAt = 0;
+  var maxQueued = Math.floor(44100 * 0.15) * 2;
+  function queued() { return (writeAt - readAt + ring.length) % ring.length; }
+  function pushAudio(samples) {
+    for (var i = 0; i < samples.length; i++) { ring[writeAt] = samples[i]; writeAt = (writeAt + 1) % ring.length; }
+    // The game ran ahead of real time: drop the oldest, to keep the sound with the picture.
+    if (queued() > maxQueued) readAt = (writeAt - Math.floor(44100 * 0.06) * 2 + ring.length) % ring.length;
+  }
+  function startAudio() {
+    if (audio) { if (audio.state !== "running") audio.resume(); return; }
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return;
+    try { audio = new Ctx({ sampleRate: 44100 }); } catch (e) { return; }
+    var node = audio.createScriptProcessor(2048, 0, 2);
+    node.onaudioprocess = function (e) {
+      var l = e.outputBuffer.getChannelData(0), r = e.outputBuffer.getChannelData(1);
+      for (var i = 0; i < l.length; i++) {
+        if (readAt === writeAt) { l[i] = r[i] = 0; continue; }
+        l[i] = ring[readAt]; r[i] = ring[readAt + 1]; readAt = (readAt + 2) % ring.length;
+      }
+    };
+    node.connect(audio.destination);
+    audio.onstatechange = function () { Module.voltikonAudioRunning = audio.state === "running"; };
+    audio.resume().then(function () { Module.voltikonAudioRunning = audio.state === "running"; });
+  }
+  ["touchend", "mouseup", "keydown"].forEach(function (t) { window.addEventListener(t, startAudio, true); });
+  document.addEventListener("visibilitychange", function () {
+    if (!audio) return;
+    if (document.hidden) audio.suspend(); else audio.resume();
+  });
+
+  // The browser's Back is the game's back key; the page keeps one entry of its own to come back to.
+  history.replaceState({ voltikon: "base" }, "");
+  history.pushState({ voltikon: "game" }, "");
+  window.addEventListener("popstate", function () {
+    Module.voltikonBack++;
+    history.pushState({ voltikon: "game" }, "");
+  });
+  document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
+
+  // For tests: one expect line of the scenario language, and where tap would touch an object.
+  window.voltikon = {
+    ready: false,
+    saves: 0,
+    expect: function (line) { return JSON.parse(UTF8ToString(Module.ccall("voltikon_expect", "number", ["string"], [line]))); },
+    screenPoint: function (object) {
+      return JSON.parse(UTF8ToString(Module.ccall("voltikon_screen_point", "number", ["string"], [object])));
+    },
+  };
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("voltikon: no offline cache: " + e); });
+})();

@@ -1,0 +1,147 @@
+// What a scene names is checked when it loads, not when a player reaches it: widget bindings, animation
+// track paths, prefabs that include themselves or nest without end, and fields the behaviour computes.
+// Each case is a small content folder written by the test.
+#include "EngineKit.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+#include <string>
+
+using namespace voltikon;
+using namespace voltikon::enginetest;
+
+namespace {
+
+class ContentFolder {
+  public:
+    ContentFolder() {
+        static int n = 0;
+        root_ = std::filesystem::temp_directory_path() /
+                ("voltikon-loadchecks-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        std::filesystem::create_directories(root_ / "scenes");
+        std::filesystem::create_directories(root_ / "prefabs");
+    }
+    ~ContentFolder() { std::filesystem::remove_all(root_); }
+    void write(const std::string& rel, const std::string& text) const { std::ofstream(root_ / rel) << text; }
+    std::string loadError(const std::string& scene) const {
+        EngineConfig cfg;
+        cfg.contentDir = root_;
+        Engine engine(cfg);
+        try {
+            engine.loadSceneImmediate(scene);
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "(loaded without an error)";
+    }
+    const std::filesystem::path& root() const { return root_; }
+
+  private:
+    std::filesystem::path root_;
+};
+
+struct LoadCase {
+    const char* name;
+    const char* scene;  // content of scenes/S.json
+    const char* detail; // part of the message
+    const char* file;   // the file named
+    const char* object; // the object named ("" when none)
+};
+
+TEST(EngineLoadChecks, NamesTheFileTheObjectAndWhatIsWrong) {
+    const LoadCase cases[] = {
+        {"binding to a missing object",
+         R"({"objects": [{"name": "Panel", "children": [{"name": "Go", "components": [{"type": "Button",
+             "onClick": {"target": "Nowhere", "component": "TWidgetTarget", "op": "Clicked"}}]}]}]})",
+         "Nowhere", "scenes/S.json", "Panel/Go"},
+        {"binding to an object without the component",
+         R"({"objects": [{"name": "Target"}, {"name": "Panel", "children": [{"name": "Go", "components": [
+             {"type": "Slider", "onValueChanged": {"target": "Target", "component": "TWidgetTarget",
+              "op": "Changed"}}]}]}]})",
+         "has no TWidgetTarget", "scenes/S.json", "Panel/Go"},
+        {"animation track to a missing child",
+         R"({"objects": [{"name": "Door", "children": [{"name": "Leaf"}], "components": [{"type": "Animation",
+             "clips": [{"name": "open", "tracks": [{"path": "Lefa", "property": "position",
+                        "keys": [[0, 0, 0, 0], [1, 1, 0, 0]]}]}]}]}]})",
+         "Lefa", "scenes/S.json", "Door"},
+        {"a field the behaviour computes",
+         R"({"objects": [{"name": "LevelController", "components": [{"type": "InputController",
+             "hitObjectsPhase": [1, 0, 0, 0, 0, 0, 0, 0]}]}]})",
+         "hitObjectsPhase", "scenes/S.json", "LevelController"},
+        {"a read-only built-in field",
+         R"({"objects": [{"name": "Canvas", "children": [{"name": "Logo", "components": [{"type": "Image",
+             "picture": "GUI/logo"}]}]}]})",
+         "picture", "scenes/S.json", "Canvas/Logo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentFolder content;
+        content.write("scenes/S.json", c.scene);
+        const std::string m = content.loadError("S");
+        EXPECT_NE(m.find(c.detail), std::string::npos) << m;
+        EXPECT_NE(m.find(c.file), std::string::npos) << m;
+        if (*c.object) {
+            EXPECT_NE(m.find(std::string("'") + c.object + "'"), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(EngineLoadChecks, BindingsAndTracksThatResolveStillWork) {
+    ContentFolder content;
+    content.write("scenes/S.json",
+                  R"({"objects": [{"name": "Target", "components": [{"type": "TWidgetTarget"}]},
+        {"name": "Go", "components": [{"type": "Button",
+             "onClick": {"target": "Target", "component": "TWidgetTarget", "op": "Clicked"}}]},
+        {"name": "Door", "children": [{"name": "Leaf"}], "components": [{"type": "Animation",
+             "clips": [{"name": "open", "tracks": [{"path": "Leaf", "property": "position",
+                        "keys": [[0, 0, 0, 0], [1, 1, 0, 0]]}]}]}]}]})");
+    EXPECT_EQ(content.loadError("S"), "(loaded without an error)");
+}
+
+TEST(EngineLoadChecks, PrefabCyclesAndAbsurdDepthAreContentErrorsNotCrashes) {
+    ContentFolder content;
+    // A prefab that includes itself, directly and through another.
+    content.write("prefabs/Self.json", R"({"root": {"name": "Self", "children": [{"prefab": "Self"}]}})");
+    content.write("prefabs/CycleA.json", R"({"root": {"name": "A", "children": [{"prefab": "CycleB"}]}})");
+    content.write("prefabs/CycleB.json", R"({"root": {"name": "B", "children": [{"prefab": "CycleA"}]}})");
+    content.write("scenes/Self.json", R"({"objects": [{"prefab": "Self"}]})");
+    content.write("scenes/Cycle.json", R"({"objects": [{"prefab": "CycleA"}]})");
+    // Children nested tens of thousands deep in one file.
+    std::string deep = R"({"objects": [)";
+    const int kDeep = 40000;
+    for (int i = 0; i < kDeep; ++i)
+        deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < kDeep; ++i)
+        deep += "]}";
+    deep += "]}";
+    content.write("scenes/Deep.json", deep);
+    // A long chain of distinct prefabs, each shallow.
+    const int kChain = kMaxObjectDepth + 5;
+    for (int i = 0; i < kChain; ++i)
+        content.write("prefabs/Link" + std::to_string(i) + ".json",
+                      R"({"root": {"name": "L", "children": [{"prefab": "Link)" + std::to_string(i + 1) +
+                          R"("}]}})");
+    content.write("prefabs/Link" + std::to_string(kChain) + ".json", R"({"root": {"name": "End"}})");
+    content.write("scenes/Chain.json", R"({"objects": [{"prefab": "Link0"}]})");
+
+    const std::string self = content.loadError("Self");
+    EXPECT_NE(self.find("includes itself"), std::string::npos) << self;
+    EXPECT_NE(self.find("prefabs/Self.json"), std::string::npos) << self;
+
+    const std::string cycle = content.loadError("Cycle");
+    EXPECT_NE(cycle.find("includes itself"), std::string::npos) << cycle;
+    EXPECT_NE(cycle.find("prefabs/CycleA.json -> "), std::string::npos) << cycle;
+    EXPECT_NE(cycle.find("prefabs/CycleB.json"), std::string::npos) << cycle;
+
+    const std::string tooDeep = content.loadError("Deep");
+    EXPECT_NE(tooDeep.find("scenes/Deep.json"), std::string::npos) << tooDeep;
+    EXPECT_NE(tooDeep.find("nested deeper"), std::string::npos) << tooDeep;
+
+    const std::string chain = content.loadError("Chain");
+    EXPECT_NE(chain.find("nested deeper"), std::string::npos) << chain;
+    EXPECT_NE(chain.find("prefabs/Link0.json"), std::string::npos) << chain;
+}
+
+} // namespace

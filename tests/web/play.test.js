@@ -1,0 +1,170 @@
+// The browser game on a phone-shaped page in headless Chromium, played by real touch events (CDP), step by
+// step with a screenshot each: `node play.test.js SITE_DIR SHOTS_DIR`. Exits non-zero on the first failure.
+"use strict";
+const path = require("path"), fs = require("fs");
+const { chromium } = require("playwright-core");
+const { serve } = require("./serve.js");
+
+const [siteDir, shotsDir] = process.argv.slice(2).map((p) => path.resolve(p));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let page, cdp, step = 0;
+const errors = [];
+
+function fail(what) { throw new Error(what); }
+
+async function expectLine(line) {
+  return page.evaluate((l) => window.voltikon.expect(l), line);
+}
+async function expectHolds(line) {
+  const r = await expectLine(line);
+  if (!r.holds) fail(`expect ${line}: actual ${r.actual}${r.error ? " (" + r.error + ")" : ""}`);
+}
+async function waitUntil(line, seconds = 10) {
+  const end = Date.now() + seconds * 1000;
+  let r;
+  while (Date.now() < end) {
+    r = await expectLine(line);
+    if (r.holds) return;
+    await sleep(50);
+  }
+  fail(`waituntil ${line}: still ${r && r.actual} after ${seconds} s`);
+}
+async function pointOf(object) {
+  const p = await page.evaluate((o) => window.voltikon.screenPoint(o), object);
+  if (p.error) fail(`screenPoint ${object}: ${p.error}`);
+  return p;
+}
+async function touch(type, points) {
+  await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+}
+async function down(...objects) {
+  const pts = [];
+  for (let i = 0; i < objects.length; i++) pts.push({ ...(await pointOf(objects[i])), id: i + 1 });
+  await touch("touchStart", pts);
+  return pts;
+}
+async function tap(object) {
+  await down(object);
+  await sleep(80);
+  await touch("touchEnd", []);
+  await sleep(80);
+}
+async function shot(name) {
+  step++;
+  await sleep(150);
+  await page.screenshot({ path: path.join(shotsDir, `${String(step).padStart(2, "0")}-${name}.png`) });
+  console.log(`ok ${step} ${name}`);
+}
+async function started() {
+  await page.waitForFunction(() => window.voltikon && window.voltikon.ready, null, { timeout: 30000 });
+}
+
+(async () => {
+  fs.mkdirSync(shotsDir, { recursive: true });
+  const server = await serve(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist"],
+  });
+  let status = 0;
+  try {
+    const context = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6,
+                                               hasTouch: true, isMobile: true });
+    page = await context.newPage();
+    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+    page.on("pageerror", (e) => errors.push(String(e)));
+    cdp = await context.newCDPSession(page);
+
+    const t0 = Date.now();
+    await page.goto(url);
+    await page.waitForSelector("#loading", { state: "visible" });
+    const loadingMs = await page.evaluate(() => {
+      const p = performance.getEntriesByName("first-contentful-paint")[0];
+      return p ? p.startTime : performance.now();
+    });
+    await started();
+    const menuMs = await page.evaluate(() => performance.now());
+    console.log(`loading screen at ${loadingMs.toFixed(0)} ms, menu at ${menuMs.toFixed(0)} ms after navigation ` +
+                `(${Date.now() - t0} ms in the test)`);
+    await expectHolds("scene == Menu");
+    await shot("menu");
+
+    // A touch the system cancels does nothing: Options stays unpressed.
+    await down("Canvas/Options");
+    await sleep(100);
+    await touch("touchCancel", []);
+    await sleep(600);
+    await expectHolds("scene == Menu");
+    await shot("menu-after-cancelled-touch");
+
+    // The menu knob, turned by taps, goes on to the first level.
+    for (let i = 0; i < 4; i++) {
+      if ((await expectLine("Knob01.001.Knob01Controller.phase == 2")).holds) break;
+      await tap("Knob01.001");
+      await sleep(400);
+    }
+    await waitUntil("scene == Level0101", 15);
+    await shot("level0101");
+
+    await sleep(300);
+    await down("Button01_1");
+    await waitUntil("LevelController.LevelFinished.finished == true", 3);
+    await touch("touchEnd", []);
+    await waitUntil("inGameGUI/Canvas3/NextButton shown == true", 5);
+    await expectHolds("file save.dat exists");
+    await shot("level0101-won");
+    await sleep(500);
+    await tap("inGameGUI/Canvas3/NextButton");
+    await waitUntil("scene == Level0102", 5);
+
+    // Level 0102: both switches, then both buttons with two fingers at once.
+    await sleep(300);
+    await tap("Switch02_1");
+    await tap("Switch02_2");
+    await waitUntil("Switch02_2.Switch02Controller.phase == true", 2);
+    await down("Button01_1", "Button01_2");
+    await waitUntil("LevelController.LevelFinished.finished == true", 3);
+    await touch("touchEnd", []);
+    await waitUntil("inGameGUI/Canvas3/NextButton shown == true", 5);
+    await shot("level0102-won");
+    await sleep(500);
+    await tap("inGameGUI/Canvas3/NextButton");
+    await waitUntil("scene == Level0103", 5);
+
+    // The browser's Back is the back key: out of the level to the level selector (there is a record now).
+    await sleep(300);
+    await page.goBack();
+    await waitUntil("scene == LevelSelector", 5);
+    await shot("back-to-selector");
+
+    // The record survives a reload (saved to IndexedDB) ...
+    await page.waitForFunction(() => window.voltikon.saves > 0, null, { timeout: 5000 });
+    await page.reload();
+    await started();
+    // (the game state reads the save file in its first frame)
+    await waitUntil("GameSaveLoadController.GameSaveLoadController.levelRecord[0] within 0.05 100", 3);
+    await expectHolds("GameSaveLoadController.GameSaveLoadController.levelRecord[1] within 0.05 100");
+    await shot("reloaded");
+
+    // ... and the game starts with no network, from the offline cache.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    await started();
+    await expectHolds("scene == Menu");
+    await shot("offline");
+
+    if (errors.length) fail("console errors:\n" + errors.join("\n"));
+    console.log("browser test: ok");
+  } catch (e) {
+    console.error("browser test FAILED at step " + (step + 1) + ": " + e.message);
+    if (errors.length) console.error("console errors:\n" + errors.join("\n"));
+    if (page) await page.screenshot({ path: path.join(shotsDir, "failed.png") }).catch(() => {});
+    status = 1;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(status);
+})();
