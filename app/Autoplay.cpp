@@ -5,12 +5,14 @@
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Scenario.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -66,6 +68,72 @@ std::string asPlayed(const std::string& text, int slot, const std::string& file)
         out += '\n';
     }
     return out;
+}
+
+// Wall time from the end of one frame to the end of the next: the frame call with the scene load that ended
+// the frame before (a load is a frame the player waits for), and the run's own steps between frames, which
+// are small beside them.
+class FrameTimes {
+  public:
+    // The hook keeps the record alive: the engine may outlive the run.
+    static std::shared_ptr<FrameTimes> start(Engine& engine) {
+        auto t = std::make_shared<FrameTimes>();
+        t->times_.reserve(1 << 16);
+        t->scenes_.reserve(1 << 16);
+        engine.addFrameHook([t](Engine& e) { t->record(e); });
+        t->last_ = std::chrono::steady_clock::now();
+        return t;
+    }
+    void stop() { stopped_ = true; }
+    void print(std::ostream& out) const;
+
+  private:
+    void record(Engine& e) {
+        if (stopped_) return;
+        const auto now = std::chrono::steady_clock::now();
+        times_.push_back(std::chrono::duration<double>(now - last_).count());
+        if (names_.empty() || names_.back() != e.activeSceneName()) names_.push_back(e.activeSceneName());
+        scenes_.push_back(static_cast<int>(names_.size() - 1));
+        last_ = now;
+    }
+
+    std::vector<double> times_;
+    std::vector<int> scenes_; // index into names_, per frame
+    std::vector<std::string> names_;
+    std::chrono::steady_clock::time_point last_;
+    bool stopped_ = false;
+};
+
+std::string duration(double s) {
+    char buf[32];
+    if (s < 1e-3)
+        std::snprintf(buf, sizeof buf, "%.2f us", s * 1e6);
+    else
+        std::snprintf(buf, sizeof buf, "%.3f ms", s * 1e3);
+    return buf;
+}
+
+void FrameTimes::print(std::ostream& out) const {
+    if (times_.empty()) return;
+    std::vector<double> sorted = times_;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, std::size_t(q * sorted.size()))]; };
+    std::size_t over1ms = 0;
+    for (double t : times_)
+        over1ms += t > 1e-3;
+    out << "frames: " << times_.size() << ", median " << duration(at(0.5)) << ", 99th percentile "
+        << duration(at(0.99)) << ", maximum " << duration(sorted.back()) << ", " << over1ms << " over 1 ms\n";
+    std::vector<std::size_t> order(times_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const std::size_t n = std::min<std::size_t>(5, order.size());
+    std::partial_sort(order.begin(), order.begin() + n, order.end(),
+                      [&](std::size_t a, std::size_t b) { return times_[a] > times_[b]; });
+    out << "slowest frames:";
+    for (std::size_t k = 0; k < n; ++k)
+        out << (k ? ", " : " ") << duration(times_[order[k]]) << " in " << names_[scenes_[order[k]]]
+            << " (frame " << order[k] + 1 << ")";
+    out << "\n";
 }
 
 class Autoplay {
@@ -244,6 +312,17 @@ void Autoplay::checkSelector(const std::vector<int>& slots) {
 }
 
 AutoplayResult Autoplay::run() {
+    std::shared_ptr<FrameTimes> times;
+    if (options_.stats) times = FrameTimes::start(e_);
+    struct Done {
+        FrameTimes* t;
+        std::ostream& out;
+        ~Done() {
+            if (!t) return;
+            t->stop();
+            t->print(out);
+        }
+    } done{times.get(), out_};
     const auto wallStart = std::chrono::steady_clock::now();
     auto summary = [&](const char* what) {
         const double wall =

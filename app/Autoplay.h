@@ -12,6 +12,8 @@ struct AutoplayOptions {
     // Where the levels' solving scripts are ("<scene>_solve.vsc"); levels that need a watching player are
     // played by routines of their own.
     std::filesystem::path levelScripts;
+    // Also prints the distribution of the frames' wall times and the scenes of the slowest frames.
+    bool stats = false;
 };
 
 enum class AutoplayResult {

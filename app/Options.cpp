@@ -125,6 +125,8 @@ Options parseOptions(const std::vector<std::string>& a, bool desktop) {
             o.fontDir = need(a, i);
         else if (k == "--autoplay" && !desktop)
             o.autoplay = true;
+        else if (k == "--stats" && !desktop)
+            o.stats = true;
         else if (k == "--check-content" && !desktop)
             o.checkContent = true;
         else if (k == "--screenshot" && desktop)
@@ -156,7 +158,7 @@ std::string usage(bool desktop) {
     return "usage: voltikon-sim [--scene NAME] [--run SCRIPT] [--frames N | --seconds S] [--screen WxH] "
            "[--dt S]\n"
            "                    [--seed N] [--data-dir DIR] [--lang CODE] [--reverse-order] [--trace FILE]\n"
-           "                    [--safe-area X,Y,W,H] [--autoplay] [--check-content] [--help]\n"
+           "                    [--safe-area X,Y,W,H] [--autoplay [--stats]] [--check-content] [--help]\n"
            "Runs the game without a window. Defaults: scene Menu, screen 1080x1920, frame time 1/60,\n"
            "system language en, a fresh temporary data folder. Exit status 0 when the script ran and every\n"
            "expect held.\n";

@@ -28,6 +28,7 @@ struct Options {
     std::string contentDir; // --content: the content folder (default: the source tree's)
     std::string fontDir;    // --fonts: the folder of the DejaVu fonts (default: Debian's)
     bool autoplay = false;
+    bool stats = false;        // --stats, with --autoplay
     bool checkContent = false; // --check-content: load and check all content, print every error
     // desktop only
     std::string screenshot;

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         if (opt.autoplay && opt.scene != "Menu")
             throw std::invalid_argument("--autoplay plays from the scene Menu");
         if (opt.autoplay && !opt.script.empty()) throw std::invalid_argument("--autoplay takes no --run");
+        if (opt.stats && !opt.autoplay) throw std::invalid_argument("--stats goes with --autoplay");
     } catch (const std::exception& e) {
         std::cerr << "voltikon-sim: " << e.what() << "\n" << app::usage(false);
         return 2;
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         if (opt.autoplay) {
             app::AutoplayOptions ao;
             ao.levelScripts = VOLTIKON_LEVEL_SCRIPTS_DIR;
+            ao.stats = opt.stats;
             return app::runAutoplay(engine, ao, std::cout) == app::AutoplayResult::Failed ? 1 : 0;
         }
         Driver driver(engine);

@@ -113,7 +113,8 @@ inline void buildBenchScene(Engine& engine) {
     if (!BenchGadget::click) {
         auto clip = std::make_shared<AudioClip>();
         clip->name = "bench_click";
-        clip->samples.assign(kAudioSampleRate / 10, 0.25f);
+        clip->frames = kAudioSampleRate / 10;
+        clip->setSamples(std::vector<float>(clip->frames, 0.25f));
         BenchGadget::click = clip;
     }
     engine.instantiateJson(benchSceneJson(), nullptr, "bench scene");

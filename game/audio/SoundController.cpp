@@ -1,5 +1,6 @@
 #include "game/audio/SoundController.h"
 
+#include "game/ResourcePaths.h"
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Engine.h"
 
@@ -22,6 +23,9 @@ void SoundController::awake() {
     }
     instance = this;
     gameObject().dontDestroyOnLoad();
+    // Every clip the code can play is read now, at load, not in the frame that first plays it.
+    for (const res::Entry& e : res::namedResources())
+        if (e.kind == res::Kind::Sound) engine().resources().audioClip(e.path);
 }
 
 void SoundController::start() {

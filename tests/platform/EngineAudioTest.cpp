@@ -18,7 +18,7 @@ struct EngineAudioTest : ::testing::Test {
         speaker = &engine->requireComponent<AudioSource>("Speaker");
     }
     int framesFor(const AudioClip& c) const {
-        return static_cast<int>(std::ceil(c.samples.size() / (kAudioSampleRate / 60.0)));
+        return static_cast<int>(std::ceil(c.frames / (kAudioSampleRate / 60.0)));
     }
 };
 
@@ -106,6 +106,10 @@ TEST_F(EngineAudioTest, MixedLevelFollowsSourceVolumeAndOneShotScale) {
         return p;
     };
     AudioClipRef clip = speaker->clip;
+    engine->resources().renderSounds(true);
+    engine->resources().waitForSounds();
+    ASSERT_TRUE(clip->ready());
+    ASSERT_EQ(clip->samples.size(), clip->frames);
     const float clipPeak = peakOf(clip->samples);
     ASSERT_GT(clipPeak, 0.1f);
     engine->require("Radio").setActive(false);

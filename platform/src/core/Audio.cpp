@@ -51,6 +51,10 @@ void AudioSource::onDisable() {
 }
 AudioSource::~AudioSource() = default;
 
+AudioMixer::AudioMixer() {
+    playCounts_.reserve(256);
+}
+
 void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bool main, bool loop) {
     Voice* slot = nullptr;
     for (auto& v : voices_)
@@ -63,7 +67,7 @@ void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bo
         double best = -1;
         for (auto& v : voices_) {
             if (v.main) continue;
-            double left = double(v.clip->samples.size()) - v.position;
+            double left = double(v.clip->frames) - v.position;
             if (!slot || left < best) {
                 slot = &v;
                 best = left;
@@ -71,7 +75,12 @@ void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bo
         }
         if (!slot) return;
     }
-    ++playCounts_[clip->name];
+    auto counted =
+        std::find_if(playCounts_.begin(), playCounts_.end(), [&](const auto& p) { return p.first == clip; });
+    if (counted == playCounts_.end())
+        playCounts_.emplace_back(clip, 1);
+    else
+        ++counted->second;
     *slot = Voice{src, std::move(clip), 0.0, scale, main, loop, true};
 }
 
@@ -100,8 +109,10 @@ bool AudioMixer::anyPlaying(const AudioSource* src) const {
     return false;
 }
 int AudioMixer::playCount(const std::string& clipName) const {
-    auto it = playCounts_.find(clipName);
-    return it == playCounts_.end() ? 0 : it->second;
+    int n = 0;
+    for (const auto& [clip, count] : playCounts_)
+        if (clip->name == clipName) n += count;
+    return n;
 }
 
 int AudioMixer::activeVoices() const {
@@ -131,7 +142,8 @@ void AudioMixer::advance(float dt) {
         std::size_t base = output_.size();
         output_.resize(base + frames * 2, 0.0f);
         for (auto& v : voices_) {
-            if (!v.active) continue;
+            // A clip still being rendered plays as silence; its voice runs on below all the same.
+            if (!v.active || !v.clip->ready()) continue;
             float gain = v.scale * v.source->volume * masterVolume;
             const auto& s = v.clip->samples;
             double pos = v.position;
@@ -154,7 +166,7 @@ void AudioMixer::advance(float dt) {
     for (auto& v : voices_) {
         if (!v.active) continue;
         v.position += double(frames) * double(v.clip->sampleRate) / kAudioSampleRate;
-        double len = double(v.clip->samples.size());
+        double len = double(v.clip->frames);
         if (v.position >= len) {
             if (v.loop && len > 0)
                 v.position = std::fmod(v.position, len);

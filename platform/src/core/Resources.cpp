@@ -2,7 +2,12 @@
 #include "voltikon/platform/Errors.h"
 #include "voltikon/platform/Synth.h"
 #include "JsonUtil.h"
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace voltikon {
 
@@ -32,22 +37,105 @@ const nlohmann::json& Resources::json(const std::filesystem::path& file, const s
     return files_.emplace(key, std::move(j)).first->second;
 }
 
-AudioClipRef Resources::audioClip(const std::string& path) {
+// Renders clips one after another, in the order they were asked for, away from the frames.
+class SoundWorker {
+  public:
+    using Job = std::pair<std::shared_ptr<AudioClip>, std::shared_ptr<const SoundRecipe>>;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads in this build: clips are rendered when asked for, which is at a scene's load.
+    void add(Job job) {
+        job.first->setSamples(job.second->render());
+    }
+    void waitIdle() {}
+};
+#else
+    SoundWorker() : thread_([this] { run(); }) {}
+    ~SoundWorker() {
+        // A song half rendered is dropped rather than waited for: exiting must not wait for it.
+        stop_.store(true);
+        { std::lock_guard<std::mutex> lock(m_); }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void add(Job job) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(m_);
+        idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    }
+
+  private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_.load() || !jobs_.empty(); });
+            if (stop_.load()) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            std::vector<float> samples = job.second->render(&stop_);
+            if (!stop_.load()) job.first->setSamples(std::move(samples));
+            job = {};
+            lock.lock();
+            busy_ = false;
+            if (jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+#endif
+
+Resources::~Resources() = default;
+
+AudioClipRef Resources::audioClip(std::string_view path) {
     auto it = clips_.find(path);
     if (it != clips_.end()) return it->second;
-    auto file = contentDir_ / "sounds" / (path + ".json");
-    const nlohmann::json& recipe = json(file, "sound '" + path + "'");
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = path.substr(path.rfind('/') + 1);
-    clip->sampleRate = kAudioSampleRate;
+    const std::string key(path);
+    auto file = contentDir_ / "sounds" / (key + ".json");
+    const nlohmann::json& recipe = json(file, "sound '" + key + "'");
+    std::shared_ptr<const SoundRecipe> plan;
     try {
-        clip->samples = renderSoundRecipe(recipe, kAudioSampleRate);
+        plan = std::make_shared<const SoundRecipe>(recipe, kAudioSampleRate);
     } catch (const ContentError&) {
         throw;
     } catch (const std::exception& e) {
         throw ContentError(file.string() + ": " + e.what());
     }
-    return clips_.emplace(path, std::move(clip)).first->second;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = key.substr(key.rfind('/') + 1);
+    clip->sampleRate = kAudioSampleRate;
+    clip->frames = plan->frames();
+    if (renderSounds_)
+        soundWorker_->add({clip, std::move(plan)});
+    else
+        unrendered_.emplace_back(clip, std::move(plan));
+    return clips_.emplace(key, std::move(clip)).first->second;
+}
+
+void Resources::renderSounds(bool on) {
+    if (on == renderSounds_) return;
+    renderSounds_ = on;
+    if (!on) return;
+    if (!soundWorker_) soundWorker_ = std::make_unique<SoundWorker>();
+    for (auto& job : unrendered_)
+        soundWorker_->add(std::move(job));
+    unrendered_.clear();
+}
+
+void Resources::waitForSounds() {
+    if (soundWorker_) soundWorker_->waitIdle();
 }
 
 std::shared_ptr<const Material> Resources::material(const std::string& path) {

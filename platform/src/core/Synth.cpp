@@ -725,7 +725,8 @@ void renderEvent(const Event& e, int rate, std::vector<float>& out, std::size_t 
     }
 }
 
-std::vector<float> render(const Plan& p, int rate) {
+// Checks the plan's limits; gives its length in samples.
+std::size_t checkedLength(const Plan& p, int rate) {
     double seconds = p.length;
     if (seconds < 0) {
         seconds = 0;
@@ -747,11 +748,16 @@ std::vector<float> render(const Plan& p, int rate) {
         fail("", "has " + show(noteSeconds) + " s of notes in all, more than the limit of " +
                      show(kMaxNoteSeconds));
 
-    const std::size_t length = static_cast<std::size_t>(std::llround(seconds * rate));
+    return static_cast<std::size_t>(std::llround(seconds * rate));
+}
+
+std::vector<float> render(const Plan& p, int rate, std::size_t length, const std::atomic<bool>* stop) {
     const std::size_t fade = static_cast<std::size_t>(std::llround(p.crossfade * rate));
     std::vector<float> out(p.loop == Loop::Crossfade ? length + fade : length, 0.0f);
-    for (const Event& e : p.events)
+    for (const Event& e : p.events) {
+        if (stop && stop->load(std::memory_order_relaxed)) return {};
         renderEvent(e, rate, out, p.loop == Loop::Wrap ? length : 0);
+    }
 
     if (p.loop == Loop::Crossfade) {
         // What plays on past the end fades into the beginning, so the last sample leads into the first.
@@ -784,7 +790,11 @@ std::vector<float> render(const Plan& p, int rate) {
 
 } // namespace
 
-std::vector<float> renderSoundRecipe(const nlohmann::json& recipe, int sampleRate) {
+struct SoundRecipe::Plan {
+    voltikon::Plan plan;
+};
+
+SoundRecipe::SoundRecipe(const nlohmann::json& recipe, int sampleRate) : plan_(std::make_unique<Plan>()) {
     if (sampleRate < 8000 || sampleRate > 192000)
         throw std::runtime_error("sound recipe: sample rate " + std::to_string(sampleRate) +
                                  " is outside 8000..192000");
@@ -797,14 +807,26 @@ std::vector<float> renderSoundRecipe(const nlohmann::json& recipe, int sampleRat
         type = recipe.contains("tracks") ? "sequence" : recipe.contains("layers") ? "sound" : "";
         if (type.empty()) fail("", "needs \"layers\" (a sound) or \"tracks\" (a sequence)");
     }
-    Plan plan;
     if (type == "sound")
-        parseSound(recipe, plan);
+        parseSound(recipe, plan_->plan);
     else if (type == "sequence")
-        parseSequence(recipe, plan);
+        parseSequence(recipe, plan_->plan);
     else
         fail("type", "unknown type \"" + type + "\" (use \"sound\" or \"sequence\")");
-    return render(plan, sampleRate);
+    rate_ = sampleRate;
+    frames_ = checkedLength(plan_->plan, sampleRate);
+}
+
+SoundRecipe::~SoundRecipe() = default;
+SoundRecipe::SoundRecipe(SoundRecipe&&) noexcept = default;
+SoundRecipe& SoundRecipe::operator=(SoundRecipe&&) noexcept = default;
+
+std::vector<float> SoundRecipe::render(const std::atomic<bool>* stop) const {
+    return voltikon::render(plan_->plan, rate_, frames_, stop);
+}
+
+std::vector<float> renderSoundRecipe(const nlohmann::json& recipe, int sampleRate) {
+    return SoundRecipe(recipe, sampleRate).render();
 }
 
 } // namespace voltikon

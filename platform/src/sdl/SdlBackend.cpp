@@ -154,6 +154,7 @@ void SdlBackend::connect(Engine& engine) {
     updateSize(engine);
     connectServices(engine);
     if (audioDevice_) {
+        engine.resources().renderSounds(true);
         engine.mixer().setOutputEnabled(true);
         SDL_PauseAudioDevice(audioDevice_, 0);
     }

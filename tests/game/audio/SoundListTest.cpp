@@ -38,11 +38,15 @@ TEST(SoundList, EveryNamedSoundIsInTheIndex) {
 
 TEST(SoundList, EveryIndexedSoundLoadsAsAudibleCleanPcm) {
     Engine engine;
+    engine.resources().renderSounds(true);
+    for (const std::string& path : indexedSounds())
+        ASSERT_NO_THROW(engine.resources().audioClip(path)) << path;
+    engine.resources().waitForSounds();
     for (const std::string& path : indexedSounds()) {
         SCOPED_TRACE(path);
-        AudioClipRef clip;
-        ASSERT_NO_THROW(clip = engine.resources().audioClip(path));
-        ASSERT_TRUE(clip);
+        AudioClipRef clip = engine.resources().audioClip(path);
+        ASSERT_TRUE(clip->ready());
+        EXPECT_EQ(clip->samples.size(), clip->frames) << "the length known from the recipe";
         EXPECT_EQ(clip->name, path.substr(path.rfind('/') + 1));
         EXPECT_EQ(clip->sampleRate, kAudioSampleRate);
         EXPECT_GT(clip->length(), 0.02f);

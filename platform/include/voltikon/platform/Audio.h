@@ -1,19 +1,33 @@
 #pragma once
 #include "voltikon/platform/Component.h"
+#include <atomic>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace voltikon {
 
 constexpr int kAudioSampleRate = 44100;
 
+// A clip's length is known from the start; its samples may come later (sounds are rendered from their recipes
+// away from the frames). Until they are there the clip plays as silence of the same length, so the game runs
+// the same whether or not they are.
 struct AudioClip {
     std::string name;
     int sampleRate = kAudioSampleRate;
-    std::vector<float> samples; // mono
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    std::size_t frames = 0;     // length in samples
+    std::vector<float> samples; // mono; read only once ready()
+    float length() const { return sampleRate > 0 ? static_cast<float>(frames) / sampleRate : 0.0f; }
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
+    // Once, from whichever thread rendered them; `s` has `frames` samples.
+    void setSamples(std::vector<float> s) {
+        samples = std::move(s);
+        ready_.store(true, std::memory_order_release);
+    }
+
+  private:
+    std::atomic<bool> ready_{false};
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
@@ -46,6 +60,7 @@ class AudioSource : public Component {
 class AudioMixer {
   public:
     static constexpr int kMaxVoices = 64;
+    AudioMixer();
     // Advance by dt seconds. When out is given, mixes that many stereo-interleaved samples into it.
     void advance(float dt);
     // Mixes the samples produced since the last call into the pending output buffer (desktop backends pull).
@@ -76,7 +91,8 @@ class AudioMixer {
     };
     Voice voices_[kMaxVoices];
     double sampleClock_ = 0;
-    std::unordered_map<std::string, int> playCounts_;
+    // Starts per clip, in a list with room for every clip a game has, so a first play allocates nothing.
+    std::vector<std::pair<AudioClipRef, int>> playCounts_;
     bool outputEnabled_ = false;
     std::vector<float> output_;
     std::size_t outputRead_ = 0;

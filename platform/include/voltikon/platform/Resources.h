@@ -4,12 +4,19 @@
 #include "voltikon/platform/Animation.h"
 #include "voltikon/platform/Audio.h"
 #include "voltikon/platform/Render.h"
+#include "voltikon/platform/Synth.h"
 #include "voltikon/platform/Widgets.h"
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace voltikon {
+
+class SoundWorker;
 
 // Deepest nesting of arrays and objects a content file may have.
 inline constexpr int kMaxJsonDepth = 256;
@@ -17,10 +24,20 @@ inline constexpr int kMaxJsonDepth = 256;
 class Resources {
   public:
     explicit Resources(std::filesystem::path contentDir);
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
-    // "Sounds/button_01" -> content/sounds/Sounds/button_01.json, rendered to PCM on first load.
-    AudioClipRef audioClip(const std::string& path);
+    // "Sounds/button_01" -> content/sounds/Sounds/button_01.json. The first ask reads and checks the recipe,
+    // which gives the clip its length; the samples are rendered on a worker thread once sounds are heard
+    // (renderSounds), so no frame waits for them. Looking up a clip already asked for allocates nothing.
+    AudioClipRef audioClip(std::string_view path);
+    // Whether clips get their samples: a backend with an audio device turns it on; without one nobody
+    // listens and clips carry their length only.
+    void renderSounds(bool on);
+    // Waits until every clip asked for so far has its samples (when rendering is on).
+    void waitForSounds();
     // "Materials/Led01OnMaterial" -> content/materials/Materials/Led01OnMaterial.json (a shared prototype;
     // renderers take copies).
     std::shared_ptr<const Material> material(const std::string& path);
@@ -40,7 +57,15 @@ class Resources {
 
   private:
     std::filesystem::path contentDir_;
-    std::unordered_map<std::string, AudioClipRef> clips_;
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, AudioClipRef, PathHash, std::equal_to<>> clips_;
+    bool renderSounds_ = false;
+    std::unique_ptr<SoundWorker> soundWorker_;
+    // Clips read while nobody listens, with their recipes, for when someone starts to.
+    std::vector<std::pair<std::shared_ptr<AudioClip>, std::shared_ptr<const SoundRecipe>>> unrendered_;
     std::unordered_map<std::string, std::shared_ptr<const Material>> materials_;
     std::unordered_map<std::string, PictureRef> pictures_;
     std::unordered_map<std::string, AnimationClipRef> animClips_;
