@@ -134,9 +134,9 @@ TEST(WinScreen, NewRecordStampClearsTheTime) {
         const char* shown;
         int width, height;
     };
-    const Case cases[] = {{0.35f, "0:35", 1080, 1920},   {12.34f, "12:34", 1080, 1920},
+    const Case cases[] = {{0.35f, "0:35", 1080, 1920},    {12.34f, "12:34", 1080, 1920},
                           {99.995f, "99:99", 1080, 1920}, {99.995f, "99:99", 1080, 2400},
-                          {12.34f, "12:34", 720, 1600},  {99.995f, "99:99", 1536, 2048}};
+                          {12.34f, "12:34", 720, 1600},   {99.995f, "99:99", 1536, 2048}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shown) + " on " + std::to_string(c.width) + "x" +
                      std::to_string(c.height));
