@@ -2,7 +2,6 @@
 // (offscreen by default) and exits with 77, which CTest reads as "skipped", when none can.
 #include "DesktopKit.h"
 #include <SDL2/SDL.h>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -10,12 +9,14 @@
 #include <new>
 
 namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
+// Only the thread that counts: the frame's own allocations, not those of the sound worker or the driver's
+// threads running beside it.
+thread_local long tAllocations = 0;
+thread_local bool tCounting = false;
 } // namespace
 
 void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (tCounting) ++tAllocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -38,12 +39,12 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace voltikon::dkit {
 
 void startCountingAllocations() {
-    gAllocations = 0;
-    gCounting = true;
+    tAllocations = 0;
+    tCounting = true;
 }
 long stopCountingAllocations() {
-    gCounting = false;
-    return gAllocations.load();
+    tCounting = false;
+    return tAllocations;
 }
 
 } // namespace voltikon::dkit
