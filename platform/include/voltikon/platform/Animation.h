@@ -84,7 +84,6 @@ class Animation : public Component {
     void resolve(State& s);
     std::vector<State> states_;
     std::string defaultClip_;
-    bool autoPlayed_ = false;
 };
 
 } // namespace voltikon
