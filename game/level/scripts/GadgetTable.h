@@ -12,6 +12,7 @@
 // named the prefix with 1 to N, its paths the pattern with '#' replaced by 1 to N. A missing object or a
 // missing gadget on it is a content error naming the path, when the level starts.
 #include "game/gadgets/GadgetCommon.h"
+#include "voltikon/platform/Handle.h"
 
 #include <array>
 #include <cstddef>
@@ -33,21 +34,21 @@ template <class G> G& requireGadget(Engine& engine, std::string_view path, std::
 std::string numberedPath(std::string_view pattern, std::size_t n);
 
 template <class G, std::size_t N>
-void requireGadgets(Engine& engine, std::array<G*, N>& into, std::string_view pattern,
+void requireGadgets(Engine& engine, std::array<Handle<G>, N>& into, std::string_view pattern,
                     std::string_view className) {
     for (std::size_t i = 0; i < N; ++i)
-        into[i] = &requireGadget<G>(engine, numberedPath(pattern, i + 1), className);
+        into[i] = requireGadget<G>(engine, numberedPath(pattern, i + 1), className);
 }
 
 // Inspection fields prefix1 to prefixN, read back as the paths of the gadgets' objects.
 template <class T, class G, std::size_t N>
-void referenceFields(ClassBuilder<T>& c, const char* prefix, std::array<G*, N> T::*member) {
+void referenceFields(ClassBuilder<T>& c, const char* prefix, std::array<Handle<G>, N> T::*member) {
     for (std::size_t i = 0; i < N; ++i) {
         const std::string name = prefix + std::to_string(i + 1);
         c.property(
             name.c_str(), FieldKind::String,
             [member, i](const T& t) {
-                const G* g = (t.*member)[i];
+                const G* g = (t.*member)[i].get();
                 return Value(g ? g->gameObject().path() : std::string());
             },
             [](T&, const Value&) { throw std::invalid_argument("found by the level at start-up"); },
@@ -57,10 +58,12 @@ void referenceFields(ClassBuilder<T>& c, const char* prefix, std::array<G*, N> T
 
 } // namespace voltikon::game::level
 
-#define VOLTIKON_GADGET_MEMBER_ONE(Type, member, cls, path) Type* member = nullptr;
-#define VOLTIKON_GADGET_MEMBER_MANY(Type, member, n, prefix, cls, pattern) std::array<Type*, n> member{};
+// Handles, not pointers: a gadget destroyed mid-level reads as empty rather than as freed memory.
+#define VOLTIKON_GADGET_MEMBER_ONE(Type, member, cls, path) ::voltikon::Handle<Type> member;
+#define VOLTIKON_GADGET_MEMBER_MANY(Type, member, n, prefix, cls, pattern)                                   \
+    std::array<::voltikon::Handle<Type>, n> member{};
 #define VOLTIKON_GADGET_FIND_ONE(Type, member, cls, path)                                                    \
-    member = &::voltikon::game::level::requireGadget<Type>(engine(), path, cls);
+    member = ::voltikon::game::level::requireGadget<Type>(engine(), path, cls);
 #define VOLTIKON_GADGET_FIND_MANY(Type, member, n, prefix, cls, pattern)                                     \
     ::voltikon::game::level::requireGadgets<Type>(engine(), member, pattern, cls);
 #define VOLTIKON_GADGET_FIELD_ONE(Type, member, cls, path)                                                   \

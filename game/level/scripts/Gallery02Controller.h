@@ -37,21 +37,21 @@ class Gallery02Controller : public Behaviour {
     LevelFinished* finished = nullptr;
     UIScripts* UI = nullptr;
 
-    Pipe028Controller* valve = nullptr;
-    Cog021Controller* valveCog = nullptr;
-    Pipe02Controller* pipe = nullptr;
-    Wheel02Controller* wheel = nullptr;
-    Counter02Controller* counter = nullptr;
-    Cog022Controller* wheelCog = nullptr;
-    Knob02Controller* knob = nullptr;
-    Spring02Controller* spring = nullptr;
-    Meter021Controller* meter = nullptr;
-    Lever02Controller* lever = nullptr;
-    Cog023Controller* leverCog = nullptr;
-    ToggleSwitch* button1 = nullptr;
-    Lamp* light1 = nullptr;
-    PushButton* button2 = nullptr;
-    Lamp* light2 = nullptr;
+    Handle<Pipe028Controller> valve;
+    Handle<Cog021Controller> valveCog;
+    Handle<Pipe02Controller> pipe;
+    Handle<Wheel02Controller> wheel;
+    Handle<Counter02Controller> counter;
+    Handle<Cog022Controller> wheelCog;
+    Handle<Knob02Controller> knob;
+    Handle<Spring02Controller> spring;
+    Handle<Meter021Controller> meter;
+    Handle<Lever02Controller> lever;
+    Handle<Cog023Controller> leverCog;
+    Handle<ToggleSwitch> button1;
+    Handle<Lamp> light1;
+    Handle<PushButton> button2;
+    Handle<Lamp> light2;
 
     // The control values the indicators show.
     float shownValve = 0.0f;

@@ -27,12 +27,12 @@ bool Gallery03Controller::applyRule() {
     // unpressable until its clip has ended.
     if (button2->phase) {
         button2->phase = false;
-        for (Knob03Controller* k : knobs)
+        for (const auto& k : knobs)
             k->phase += kKnobStep;
     }
     if (button4->phase) {
         button4->phase = false;
-        for (Knob03Controller* k : knobs)
+        for (const auto& k : knobs)
             k->phase = 0.0f;
     }
 

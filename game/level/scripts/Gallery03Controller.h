@@ -58,7 +58,7 @@ class Gallery03Controller : public LevelScript {
     bool applyRule() override;
 
     VOLTIKON_LEVEL_GADGETS(Gallery03Controller, GALLERY03_GADGETS)
-    std::array<Knob03Controller*, 4> knobs{};
+    std::array<Handle<Knob03Controller>, 4> knobs{};
     bool driveShown = false;
     float drive = 0.0f; // the fader value last handed to the meter
 };

@@ -18,7 +18,7 @@ class Level0101Controller : public LevelScript {
 
   private:
     bool applyRule() override;
-    Lamp* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led.get(); }
 
     VOLTIKON_LEVEL_GADGETS(Level0101Controller, LEVEL0101_GADGETS)
 };

@@ -43,7 +43,7 @@ bool Level0103Controller::applyRule() {
 
 void Level0103Controller::runningLightStep() {
     bool anyOn = false;
-    for (Lamp* lamp : row)
+    for (const auto& lamp : row)
         anyOn = anyOn || lamp->phase;
     if (!anyOn) {
         sled1->phase = true;

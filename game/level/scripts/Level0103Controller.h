@@ -41,7 +41,7 @@ class Level0103Controller : public LevelScript {
     void hit();
 
     VOLTIKON_LEVEL_GADGETS(Level0103Controller, LEVEL0103_GADGETS)
-    std::array<Lamp*, 10> row{}; // sled1 to sled10, in running order
+    std::array<Handle<Lamp>, 10> row{}; // sled1 to sled10, in running order
 
     float waitTimeStart = 0.0f;
     float waitTime = 0.12f;

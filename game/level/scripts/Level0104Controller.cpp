@@ -24,9 +24,9 @@ void Level0104Controller::setUpGadgets() {
 
 bool Level0104Controller::applyRule() {
     struct Row {
-        Lamp* low;
-        Lamp* window;
-        Lamp* high;
+        Handle<Lamp> low;
+        Handle<Lamp> window;
+        Handle<Lamp> high;
         float from;
         float to;
     };

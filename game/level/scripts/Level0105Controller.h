@@ -27,7 +27,7 @@ class Level0105Controller : public LevelScript {
     void setUpGadgets() override;
     void beforeFrame() override;
     bool applyRule() override;
-    Lamp* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led.get(); }
 
     VOLTIKON_LEVEL_GADGETS(Level0105Controller, LEVEL0105_GADGETS)
 

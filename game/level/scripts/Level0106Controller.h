@@ -27,7 +27,7 @@ class Level0106Controller : public LevelScript {
   private:
     void setUpGadgets() override;
     bool applyRule() override;
-    Lamp* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led.get(); }
 
     VOLTIKON_LEVEL_GADGETS(Level0106Controller, LEVEL0106_GADGETS)
 };

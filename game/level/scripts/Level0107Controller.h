@@ -30,10 +30,10 @@ class Level0107Controller : public LevelScript {
   private:
     // One meter with its controls and swing state.
     struct Swing {
-        Meter01Controller* meter;
-        PushButton* button;
-        Knob01Controller* knob;
-        Lamp* lamp;
+        Handle<Meter01Controller> meter;
+        Handle<PushButton> button;
+        Handle<Knob01Controller> knob;
+        Handle<Lamp> lamp;
         bool& stop;
         int& myPhase;
         float& slowTime;
@@ -43,7 +43,7 @@ class Level0107Controller : public LevelScript {
 
     void setUpGadgets() override;
     bool applyRule() override;
-    Lamp* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led.get(); }
     void swing(const Swing& s);
     void stopOrRelease(const Swing& s);
     Swing meter1Swing();

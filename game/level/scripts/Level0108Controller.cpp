@@ -27,13 +27,13 @@ void Level0108Controller::setUpGadgets() {
 }
 
 bool Level0108Controller::allOn() const {
-    for (const ToggleSwitch* s : switches)
+    for (const auto& s : switches)
         if (!s->phase) return false;
     return true;
 }
 
 bool Level0108Controller::anyOn() const {
-    for (const ToggleSwitch* s : switches)
+    for (const auto& s : switches)
         if (s->phase) return true;
     return false;
 }
@@ -46,7 +46,7 @@ bool Level0108Controller::applyRule() {
             led->phase = true;
         } else if (meter->phase <= -1.0f) {
             playJingle(kJingle);
-            for (ToggleSwitch* s : switches)
+            for (const auto& s : switches)
                 s->phase = false;
             meter->phase = 1.0f;
             started = false;

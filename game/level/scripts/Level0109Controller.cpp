@@ -42,7 +42,7 @@ void Level0109Controller::resetPower() {
 void Level0109Controller::powerSequence() {
     // Each step names what must hold so far and the switch that comes next; anything else starts over.
     bool holds = false;
-    ToggleSwitch* watched = nullptr;
+    Handle<ToggleSwitch> watched;
     switch (onoffphase) {
     case 0:
         holds = !switch1->phase && !switch2->phase;
@@ -71,7 +71,7 @@ void Level0109Controller::powerSequence() {
 }
 
 void Level0109Controller::barOff() {
-    for (Lamp* lamp : bar)
+    for (const auto& lamp : bar)
         lamp->phase = false;
 }
 

@@ -43,13 +43,13 @@ class Level0109Controller : public LevelScript {
     void wireGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
-    Lamp* mainLamp() const override { return led; }
+    Lamp* mainLamp() const override { return led.get(); }
     void powerSequence();
     void resetPower();
     void barOff();
 
     VOLTIKON_LEVEL_GADGETS(Level0109Controller, LEVEL0109_GADGETS)
-    std::array<Lamp*, 10> bar{}; // sled1 to sled10
+    std::array<Handle<Lamp>, 10> bar{}; // sled1 to sled10
 
     int knobPhase = 0;  // the knob position the level has accepted
     int onoffphase = 0; // progress of the power-on sequence; 3 = powered

@@ -20,7 +20,7 @@ void Level0110Controller::describe(ClassBuilder<Level0110Controller>& c) {
         "slede", FieldKind::StringArray,
         [](const L& l) {
             std::vector<std::string> paths;
-            for (const Lamp* lamp : l.slede)
+            for (const auto& lamp : l.slede)
                 paths.push_back(lamp ? lamp->gameObject().path() : std::string());
             return Value(std::move(paths));
         },
@@ -85,10 +85,10 @@ void Level0110Controller::lightStep() {
     rows[2][0]->phase = r >= 2.0f && r < 3.0f;
 }
 
-void Level0110Controller::catchIn(PushButton* button, const Row& row) {
+void Level0110Controller::catchIn(const Handle<PushButton>& button, const Row& row) {
     // A press that catches nothing stays pending until its clip ends, ready for a light that arrives.
     if (!button->phase) return;
-    Lamp* caught = row[9]->phase ? row[9] : row[8]->phase ? row[8] : nullptr;
+    Lamp* caught = row[9]->phase ? row[9].get() : row[8]->phase ? row[8].get() : nullptr;
     if (!caught) return;
     button->phase = false;
     caught->phase = false;

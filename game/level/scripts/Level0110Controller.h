@@ -55,17 +55,17 @@ class Level0110Controller : public LevelScript {
     static void describe(ClassBuilder<Level0110Controller>& c);
 
   private:
-    using Row = std::array<Lamp*, 10>; // positions 1 to 10
+    using Row = std::array<Handle<Lamp>, 10>; // positions 1 to 10
 
     void wireGadgets() override;
     bool applyRule() override;
     void lightStep();
-    void catchIn(PushButton* button, const Row& row);
+    void catchIn(const Handle<PushButton>& button, const Row& row);
 
     VOLTIKON_LEVEL_GADGETS(Level0110Controller, LEVEL0110_GADGETS)
     std::array<Row, 3> rows{};
 
-    std::array<Lamp*, 15> slede{}; // score display, points 1 to 15
+    std::array<Handle<Lamp>, 15> slede{}; // score display, points 1 to 15
     int score = 0;
     float speed = 0.0f;     // sixtieths of a second between light steps, set every frame from the score
     float waitStart = 0.0f; // time of the last light step

@@ -35,12 +35,12 @@ class Level0111Controller : public LevelScript {
   private:
     // One pair's gadgets and its timer.
     struct Pair {
-        PushButton* button;
+        Handle<PushButton> button;
         float& timer;
-        Lamp* open;
-        Lamp* closed;
-        ToggleSwitch* sw;
-        Lamp* done;
+        Handle<Lamp> open;
+        Handle<Lamp> closed;
+        Handle<ToggleSwitch> sw;
+        Handle<Lamp> done;
     };
 
     void setUpGadgets() override;

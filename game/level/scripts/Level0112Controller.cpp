@@ -50,12 +50,12 @@ bool* Level0112Controller::doneFlag(int position) {
     }
 }
 
-Lamp* Level0112Controller::doneLamp(int position) const {
-    return position == 0 ? led1 : position == 1 ? led2 : led3;
+Lamp& Level0112Controller::doneLamp(int position) const {
+    return position == 0 ? *led1 : position == 1 ? *led2 : *led3;
 }
 
 void Level0112Controller::lampsOff() {
-    for (Lamp* lamp : lamps)
+    for (const auto& lamp : lamps)
         lamp->phase = false;
 }
 
@@ -112,7 +112,7 @@ void Level0112Controller::answer(int pressed) {
         const int n = static_cast<int>(sequence.size());
         if (pressed == sequence[static_cast<std::size_t>(levelPhase)]) {
             if (levelPhase + 1 == n) {
-                doneLamp(position)->phase = true;
+                doneLamp(position).phase = true;
                 *done = true;
             } else {
                 ++levelPhase;
@@ -123,7 +123,7 @@ void Level0112Controller::answer(int pressed) {
         }
     }
     lampsOff();
-    for (PushButton* b : buttons)
+    for (const auto& b : buttons)
         b->phase = false;
     seconds = 0;
 }

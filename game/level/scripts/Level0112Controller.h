@@ -36,12 +36,12 @@ class Level0112Controller : public LevelScript {
     void display(const std::vector<int>& sequence);
     void answer(int pressed);
     bool* doneFlag(int position);
-    Lamp* doneLamp(int position) const;
+    Lamp& doneLamp(int position) const;
     void lampsOff();
 
     VOLTIKON_LEVEL_GADGETS(Level0112Controller, LEVEL0112_GADGETS)
-    std::array<Lamp*, 3> lamps{};         // sequence lamps 1 to 3
-    std::array<PushButton*, 3> buttons{}; // answer buttons 1 to 3
+    std::array<Handle<Lamp>, 3> lamps{};         // sequence lamps 1 to 3
+    std::array<Handle<PushButton>, 3> buttons{}; // answer buttons 1 to 3
 
     int levelPhase = 0; // correct presses of the current sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

@@ -93,9 +93,9 @@ void Level0113Controller::answer(int pressed) {
     } else {
         levelPhase = pressed == 1 ? 1 : 0;
     }
-    for (Lamp* lamp : sled)
+    for (const auto& lamp : sled)
         lamp->phase = false;
-    for (PushButton* b : button)
+    for (const auto& b : button)
         b->phase = false;
     seconds = 0;
 }

@@ -31,7 +31,7 @@ class Level0113Controller : public LevelScript {
     void answer(int pressed);
 
     VOLTIKON_LEVEL_GADGETS(Level0113Controller, LEVEL0113_GADGETS)
-    std::array<Lamp*, 4> stageLamps{};
+    std::array<Handle<Lamp>, 4> stageLamps{};
 
     int levelPhase = 0; // correct presses of the current stage's sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

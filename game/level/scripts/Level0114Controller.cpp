@@ -22,14 +22,14 @@ void Level0114Controller::describe(ClassBuilder<Level0114Controller>& c) {
         .field("flashTime", &L::flashTime);
 }
 
-Lamp* Level0114Controller::positionLamp() const {
+Lamp& Level0114Controller::positionLamp() const {
     switch (knob->phase) {
     case 0:
-        return led1;
+        return *led1;
     case 1:
-        return led2;
+        return *led2;
     default:
-        return led3;
+        return *led3;
     }
 }
 
@@ -38,16 +38,16 @@ bool Level0114Controller::applyRule() {
         loading = kLoadToggles;
         prevKnobPhase = knob->phase;
     }
-    Lamp* lamp = positionLamp();
+    Lamp& lamp = positionLamp();
     if (switch1->phase) {
         if (loading == 0) {
-            lamp->phase = true;
+            lamp.phase = true;
         } else {
             // Switched on too early: the loading starts over once the switch is off again.
             loading = kLoadToggles;
             sled->phase = false;
         }
-    } else if (!lamp->phase) {
+    } else if (!lamp.phase) {
         // Steady only from the frame after the last toggle, which may leave the lamp dark for that frame.
         if (loading > 0) {
             if (now() > flashStart + flashTime) {

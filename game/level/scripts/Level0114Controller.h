@@ -25,7 +25,7 @@ class Level0114Controller : public LevelScript {
 
   private:
     bool applyRule() override;
-    Lamp* positionLamp() const;
+    Lamp& positionLamp() const;
 
     VOLTIKON_LEVEL_GADGETS(Level0114Controller, LEVEL0114_GADGETS)
 

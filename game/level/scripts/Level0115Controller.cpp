@@ -21,8 +21,8 @@ void Level0115Controller::describe(ClassBuilder<Level0115Controller>& c) {
 }
 
 bool Level0115Controller::applyRule() {
-    const std::array<Lamp*, 3> lamps = {led1, led2, led3};
-    const std::array<ToggleSwitch*, 3> switches = {switch1, switch2, switch3};
+    const std::array<Handle<Lamp>, 3> lamps = {led1, led2, led3};
+    const std::array<Handle<ToggleSwitch>, 3> switches = {switch1, switch2, switch3};
     for (std::size_t i = 0; i < lamps.size(); ++i) {
         const auto& want = kCombinations[i];
         const bool shown = knob1->phase == want[0] && knob2->phase == want[1] && knob3->phase == want[2];

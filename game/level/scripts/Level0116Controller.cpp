@@ -77,7 +77,7 @@ void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
 }
 
 void Level0116Controller::wireGadgets() {
-    Lamp** fields[7][3] = {
+    Handle<Lamp>* fields[7][3] = {
         {&sled11, &sled12, &sled13}, {&sled21, &sled22, &sled23}, {&sled31, &sled32, &sled33},
         {&sled41, &sled42, &sled43}, {&sled51, &sled52, &sled53}, {&sled61, &sled62, &sled63},
         {&sled71, &sled72, &sled73},
@@ -93,7 +93,7 @@ void Level0116Controller::wireGadgets() {
 void Level0116Controller::show(int x) {
     const int lit = (x >= 0 && x <= 9) ? kDigits[x] : 0;
     for (std::size_t s = 0; s < segments.size(); ++s)
-        for (Lamp* lamp : segments[s])
+        for (const auto& lamp : segments[s])
             lamp->phase = (lit & (1 << s)) != 0;
 }
 

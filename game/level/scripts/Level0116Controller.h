@@ -35,28 +35,28 @@ class Level0116Controller : public LevelScript {
     VOLTIKON_LEVEL_GADGETS(Level0116Controller, LEVEL0116_GADGETS)
     // Lamp j of segment s is sled<s><j>: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right,
     // 6 lower left, 7 lower right.
-    Lamp* sled11 = nullptr;
-    Lamp* sled12 = nullptr;
-    Lamp* sled13 = nullptr;
-    Lamp* sled21 = nullptr;
-    Lamp* sled22 = nullptr;
-    Lamp* sled23 = nullptr;
-    Lamp* sled31 = nullptr;
-    Lamp* sled32 = nullptr;
-    Lamp* sled33 = nullptr;
-    Lamp* sled41 = nullptr;
-    Lamp* sled42 = nullptr;
-    Lamp* sled43 = nullptr;
-    Lamp* sled51 = nullptr;
-    Lamp* sled52 = nullptr;
-    Lamp* sled53 = nullptr;
-    Lamp* sled61 = nullptr;
-    Lamp* sled62 = nullptr;
-    Lamp* sled63 = nullptr;
-    Lamp* sled71 = nullptr;
-    Lamp* sled72 = nullptr;
-    Lamp* sled73 = nullptr;
-    std::array<std::array<Lamp*, 3>, 7> segments{};
+    Handle<Lamp> sled11;
+    Handle<Lamp> sled12;
+    Handle<Lamp> sled13;
+    Handle<Lamp> sled21;
+    Handle<Lamp> sled22;
+    Handle<Lamp> sled23;
+    Handle<Lamp> sled31;
+    Handle<Lamp> sled32;
+    Handle<Lamp> sled33;
+    Handle<Lamp> sled41;
+    Handle<Lamp> sled42;
+    Handle<Lamp> sled43;
+    Handle<Lamp> sled51;
+    Handle<Lamp> sled52;
+    Handle<Lamp> sled53;
+    Handle<Lamp> sled61;
+    Handle<Lamp> sled62;
+    Handle<Lamp> sled63;
+    Handle<Lamp> sled71;
+    Handle<Lamp> sled72;
+    Handle<Lamp> sled73;
+    std::array<std::array<Handle<Lamp>, 3>, 7> segments{};
 
     int level = 0;     // numbers entered so far
     int number = 0;    // the number to be entered now

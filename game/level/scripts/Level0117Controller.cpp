@@ -50,7 +50,7 @@ void Level0117Controller::describe(ClassBuilder<Level0117Controller>& c) {
 }
 
 void Level0117Controller::wireGadgets() {
-    Lamp** fields[3][8] = {
+    Handle<Lamp>* fields[3][8] = {
         {&sled11, &sled12, &sled13, &sled14, &sled15, &sled16, &sled17, &sled18},
         {&sled21, &sled22, &sled23, &sled24, &sled25, &sled26, &sled27, &sled28},
         {&sled31, &sled32, &sled33, &sled34, &sled35, &sled36, &sled37, &sled38},

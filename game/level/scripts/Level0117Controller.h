@@ -25,37 +25,37 @@ class Level0117Controller : public LevelScript {
     static void describe(ClassBuilder<Level0117Controller>& c);
 
   private:
-    using Row = std::array<Lamp*, 8>;
+    using Row = std::array<Handle<Lamp>, 8>;
 
     void wireGadgets() override;
     bool applyRule() override;
     void step();
 
     VOLTIKON_LEVEL_GADGETS(Level0117Controller, LEVEL0117_GADGETS)
-    Lamp* sled11 = nullptr;
-    Lamp* sled12 = nullptr;
-    Lamp* sled13 = nullptr;
-    Lamp* sled14 = nullptr;
-    Lamp* sled15 = nullptr;
-    Lamp* sled16 = nullptr;
-    Lamp* sled17 = nullptr;
-    Lamp* sled18 = nullptr;
-    Lamp* sled21 = nullptr;
-    Lamp* sled22 = nullptr;
-    Lamp* sled23 = nullptr;
-    Lamp* sled24 = nullptr;
-    Lamp* sled25 = nullptr;
-    Lamp* sled26 = nullptr;
-    Lamp* sled27 = nullptr;
-    Lamp* sled28 = nullptr;
-    Lamp* sled31 = nullptr;
-    Lamp* sled32 = nullptr;
-    Lamp* sled33 = nullptr;
-    Lamp* sled34 = nullptr;
-    Lamp* sled35 = nullptr;
-    Lamp* sled36 = nullptr;
-    Lamp* sled37 = nullptr;
-    Lamp* sled38 = nullptr;
+    Handle<Lamp> sled11;
+    Handle<Lamp> sled12;
+    Handle<Lamp> sled13;
+    Handle<Lamp> sled14;
+    Handle<Lamp> sled15;
+    Handle<Lamp> sled16;
+    Handle<Lamp> sled17;
+    Handle<Lamp> sled18;
+    Handle<Lamp> sled21;
+    Handle<Lamp> sled22;
+    Handle<Lamp> sled23;
+    Handle<Lamp> sled24;
+    Handle<Lamp> sled25;
+    Handle<Lamp> sled26;
+    Handle<Lamp> sled27;
+    Handle<Lamp> sled28;
+    Handle<Lamp> sled31;
+    Handle<Lamp> sled32;
+    Handle<Lamp> sled33;
+    Handle<Lamp> sled34;
+    Handle<Lamp> sled35;
+    Handle<Lamp> sled36;
+    Handle<Lamp> sled37;
+    Handle<Lamp> sled38;
     std::array<Row, 3> rows{}; // positions 1 to 8 of rows 1 to 3
 
     float waitStart = 0.0f;

@@ -27,7 +27,7 @@ void Level0118Controller::wireGadgets() {
 void Level0118Controller::switchSequence() {
     // Each step names what must hold so far and the switch that comes next; anything else starts over.
     bool holds = false;
-    ToggleSwitch* watched = nullptr;
+    Handle<ToggleSwitch> watched;
     switch (onoffphase) {
     case 0:
         holds = !s1->phase && !s2->phase && !s4->phase && !s5->phase;
@@ -52,7 +52,7 @@ void Level0118Controller::switchSequence() {
     }
     if (!holds) {
         onoffphase = 0;
-        for (ToggleSwitch* s : {s1, s2, s3, s4, s5})
+        for (const auto& s : {s1, s2, s3, s4, s5})
             s->phase = false;
         return;
     }
