@@ -62,7 +62,8 @@ class SteadyFramesWithAFinger : public SteadyFrames {};
 
 // Scenes that still allocate with a finger. In Level0101, Level0108 and Test_0101_LevelFrame the finger wins
 // the level, and the win writes the save file and the win texts load their font on first measure;
-// RateFollow's cause is not found yet. Run with --gtest_also_run_disabled_tests to list them.
+// RateFollow instantiates lamp prefabs inside its frames (each lamp copies its materials). Run with
+// --gtest_also_run_disabled_tests to list them.
 const char* const kFingerExceptions[] = {"Level0101", "Level0108", "RateFollow", "Test_0101_LevelFrame"};
 
 std::vector<std::string> scenesWithAFinger(bool exceptions) {
