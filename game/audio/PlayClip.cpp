@@ -4,7 +4,7 @@
 
 namespace voltikon::game {
 
-void playClip(AudioSource& source, const std::string& path, float volumeScale) {
+void playClip(AudioSource& source, std::string_view path, float volumeScale) {
     source.playOneShot(source.engine().resources().audioClip(path), volumeScale);
 }
 

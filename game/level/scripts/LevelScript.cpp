@@ -33,7 +33,7 @@ void LevelScript::update() {
     }
 }
 
-void LevelScript::playJingle(const std::string& path) {
+void LevelScript::playJingle(std::string_view path) {
     playClip(*audioControl, path, 1.0f);
 }
 

@@ -43,7 +43,7 @@ class LevelScript : public Behaviour {
     float now() const { return engine().time(); }
     float frameTime() const { return engine().deltaTime(); }
     // Plays a sound once on the shared effect source at the source's own volume.
-    void playJingle(const std::string& path);
+    void playJingle(std::string_view path);
 
     // Registers the frame's references for inspection; every level's describe calls it first.
     template <class T> static void describeFrame(ClassBuilder<T>& c) {

@@ -373,6 +373,40 @@ void Engine::finishBuild(std::vector<GameObject*>& created) {
             b->awake();
         }
     }
+    reserveMembership();
+}
+
+void Engine::reserveMembership() {
+    // Room for every component of a kind to be switched off and on again within one frame: a switched-off
+    // entry keeps its slot until the frame's end, so the switch back on appends, and must not grow a list.
+    std::size_t colliders = 0, animations = 0, renderers = 0, lights = 0, canvases = 0, texts = 0,
+                widgets = 0;
+    for (auto& o : objects_) {
+        if (o->destroyed_) continue;
+        for (auto& c : o->components_) {
+            Component* p = c.get();
+            if (dynamic_cast<BoxCollider*>(p))
+                ++colliders;
+            else if (dynamic_cast<Animation*>(p))
+                ++animations;
+            else if (dynamic_cast<MeshRenderer*>(p))
+                ++renderers;
+            else if (dynamic_cast<Light*>(p))
+                ++lights;
+            else if (dynamic_cast<Canvas*>(p))
+                ++canvases;
+            else if (dynamic_cast<TextMesh*>(p))
+                ++texts;
+            if (dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Graphic*>(p)) ++widgets;
+        }
+    }
+    colliders_.reserve(2 * colliders);
+    animations_.reserve(2 * animations);
+    renderers_.reserve(2 * renderers);
+    lights_.reserve(2 * lights);
+    canvases_.reserve(2 * canvases);
+    textMeshes_.reserve(2 * texts);
+    widgets_.reserve(2 * widgets);
 }
 
 static void applyTransform(GameObject& obj, const nlohmann::json& d, LoadContext& ctx) {

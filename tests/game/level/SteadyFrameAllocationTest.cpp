@@ -1,8 +1,8 @@
 // Every scene the game ships runs its steady frames without allocating: idle, and with a finger held and
 // moving over its controls, from the first touch of each control on. The test binary's operator new counts
 // (tests/game/input/AllocationCounter.cpp); only the frames are counted, not how this test gets its points.
-// Not zero yet in most scenes, so the suite runs it only when asked: --gtest_also_run_disabled_tests
-// --gtest_filter='*SteadyFrames*' lists what each scene still allocates (tools/perf_report.sh does).
+// Scenes still allocating with a finger are listed below and run only when asked:
+// --gtest_also_run_disabled_tests --gtest_filter='*SteadyFrames*' (tools/perf_report.sh does).
 #include "game/input/AllocationCounter.h"
 #include "game/state/BootHarness.h"
 #include "voltikon/platform/Render.h"
@@ -58,6 +58,22 @@ struct SceneRun {
 };
 
 class SteadyFrames : public ::testing::TestWithParam<std::string> {};
+class SteadyFramesWithAFinger : public SteadyFrames {};
+
+// Scenes that still allocate with a finger. In Level0101, Level0108 and Test_0101_LevelFrame the finger wins
+// the level, and the win writes the save file and the win texts load their font on first measure;
+// RateFollow instantiates lamp prefabs inside its frames (each lamp copies its materials). Run with
+// --gtest_also_run_disabled_tests to list them.
+const char* const kFingerExceptions[] = {"Level0101", "Level0108", "RateFollow", "Test_0101_LevelFrame"};
+
+std::vector<std::string> scenesWithAFinger(bool exceptions) {
+    std::vector<std::string> out;
+    for (const std::string& s : sceneNames())
+        if ((std::find(std::begin(kFingerExceptions), std::end(kFingerExceptions), s) !=
+             std::end(kFingerExceptions)) == exceptions)
+            out.push_back(s);
+    return out;
+}
 
 TEST_P(SteadyFrames, IdleFramesAllocateNothing) {
     SceneRun run(GetParam());
@@ -66,7 +82,7 @@ TEST_P(SteadyFrames, IdleFramesAllocateNothing) {
 
 // One finger lands on each control in turn and circles over it while held; every control's first touch, its
 // sound and its lamps are inside the counted frames.
-TEST_P(SteadyFrames, FramesWithAFingerMovingOverTheControlsAllocateNothing) {
+TEST_P(SteadyFramesWithAFinger, FramesWithAFingerMovingOverTheControlsAllocateNothing) {
     SceneRun run(GetParam());
     Engine& engine = *run.boot.engine;
     std::vector<std::string> controls;
@@ -86,25 +102,41 @@ TEST_P(SteadyFrames, FramesWithAFingerMovingOverTheControlsAllocateNothing) {
             path.push_back(points[k] + Vec2(std::sin(a), 1.0f - std::cos(a)) * 30.0f);
         }
 
+    // A control that loads another scene ends the run: that frame does a load's work, not a steady frame's.
     InputFeed& feed = engine.inputFeed();
+    const std::string scene = GetParam();
     voltikon::testing::AllocationScope scope;
-    for (std::size_t f = 0; f < path.size(); ++f) {
+    std::size_t steady = 0;
+    const auto step = [&] {
+        engine.frame();
+        if (engine.activeSceneName() != scene || engine.sceneLoadPending()) return false;
+        steady = scope.count();
+        return true;
+    };
+    bool stayed = true;
+    for (std::size_t f = 0; f < path.size() && stayed; ++f) {
         const bool first = f == 0 || (f % perControl) == 0;
         if (first && f > 0) feed.fingerUp(0);
-        if (first && f > 0) engine.frame();
+        if (first && f > 0 && !(stayed = step())) break;
         if (first)
             feed.fingerDown(0, path[f]);
         else
             feed.fingerMove(0, path[f]);
-        engine.frame();
+        stayed = step();
     }
-    feed.fingerUp(0);
-    engine.frame();
-    EXPECT_EQ(scope.count(), 0u) << controls.size() << " controls";
+    if (stayed) {
+        feed.fingerUp(0);
+        step();
+    }
+    EXPECT_EQ(steady, 0u) << controls.size() << " controls";
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_EveryScene, SteadyFrames, ::testing::ValuesIn(sceneNames()),
-                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+const auto sceneName = [](const ::testing::TestParamInfo<std::string>& i) { return i.param; };
+INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFrames, ::testing::ValuesIn(sceneNames()), sceneName);
+INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFramesWithAFinger, ::testing::ValuesIn(scenesWithAFinger(false)),
+                         sceneName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Exceptions, SteadyFramesWithAFinger,
+                         ::testing::ValuesIn(scenesWithAFinger(true)), sceneName);
 
 } // namespace
 } // namespace voltikon::game

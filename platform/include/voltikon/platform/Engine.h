@@ -172,6 +172,7 @@ class Engine {
     void endOfFrame();
     void updateClock();
     void doLoadScene(const std::string& name);
+    void reserveMembership();
     void destroyNow(GameObject* obj);
     void unindex(GameObject& obj);
     void awakeAll(const std::vector<GameObject*>& created);

@@ -19,6 +19,8 @@ struct Touch {
 // up.
 class InputFeed {
   public:
+    // Room for as many fingers as the engine's touch list holds, so a first touch allocates nothing.
+    InputFeed() { fingers_.reserve(16); }
     void fingerDown(int finger, Vec2 pos);
     void fingerMove(int finger, Vec2 pos);
     void fingerUp(int finger);
