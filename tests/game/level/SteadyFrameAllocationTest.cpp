@@ -6,6 +6,7 @@
 #include "game/input/AllocationCounter.h"
 #include "game/state/BootHarness.h"
 #include "voltikon/platform/Render.h"
+#include "voltikon/platform/Resources.h"
 #include "voltikon/platform/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,7 @@ using testing::Boot;
 using testing::TempDataDir;
 
 std::vector<std::string> sceneNames() {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(VOLTIKON_CONTENT_DIR) / "scenes"))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return Resources(VOLTIKON_CONTENT_DIR).sceneNames();
 }
 
 void collectControls(const GameObject& o, std::vector<std::string>& paths) {
