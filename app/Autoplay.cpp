@@ -328,7 +328,7 @@ AutoplayResult Autoplay::run() {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         char buf[160];
-        std::snprintf(buf, sizeof buf, "autoplay: %s, %.1f s of game time, %.2f s wall time\n", what,
+        std::snprintf(buf, sizeof buf, "autoplay: %s, %.1f s of game time, %.4f s wall time\n", what,
                       static_cast<double>(e_.time()), wall);
         out_ << buf;
     };

@@ -57,6 +57,9 @@ void RateFollowController::start() {
     button3 = &e.requireComponent<PushButton>("Button01_3");
     switch1 = &e.requireComponent<ToggleSwitch>("Switch01_1");
     led = &e.requireComponent<Lamp>("Led01_1");
+    storeLink = &frontend::link(e, "thisEditionStore");
+    facebookLink = &frontend::link(e, "studioFacebook");
+    twitterLink = &frontend::link(e, "studioTwitter");
 
     const int language = SaveLoad->actualLanguage;
     if (TextTables::isLanguage(language)) {
@@ -76,15 +79,15 @@ void RateFollowController::update() {
         switch (something_pressed) {
         case 0:
             led->phase = false;
-            e.os().openUrl(frontend::link(e, "thisEditionStore"));
+            e.os().openUrl(*storeLink);
             break;
         case 1:
             led->phase = false;
-            e.os().openUrl(frontend::link(e, "studioFacebook"));
+            e.os().openUrl(*facebookLink);
             break;
         case 2:
             led->phase = false;
-            e.os().openUrl(frontend::link(e, "studioTwitter"));
+            e.os().openUrl(*twitterLink);
             break;
         case 3:
             // The prompt stands before slot 9; started on its own (no slot chosen yet) it goes on there.

@@ -3,6 +3,8 @@
 #include "voltikon/platform/Component.h"
 #include "voltikon/platform/Registry.h"
 
+#include <string>
+
 namespace voltikon::game {
 
 class PushButton;
@@ -31,6 +33,10 @@ class RateFollowController : public Behaviour {
     Lamp* led = nullptr;
     int something_pressed = -1;
     bool finished = false;
+    // The three pages, looked up at start-up: opening one is a frame's work.
+    const std::string* storeLink = nullptr;
+    const std::string* facebookLink = nullptr;
+    const std::string* twitterLink = nullptr;
     static constexpr float maxAspect = 0.5622189f;
 };
 

@@ -1,7 +1,7 @@
 #include "game/level/TimeFormat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace voltikon::game {
 
@@ -13,16 +13,19 @@ TimeParts splitTime(float t) {
     return TimeParts{a, std::floor(scaled)};
 }
 
+// The HUD formats both parts every frame: to_chars gives printf's "%.0f" digits without its cost.
 std::string formatSeconds(float seconds) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(seconds));
-    return buf;
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, static_cast<double>(seconds), std::chars_format::fixed, 0);
+    return std::string(buf, r.ptr);
 }
 
 std::string formatHundredths(float hundredths) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02.0f", static_cast<double>(hundredths));
-    return buf;
+    // "%02.0f": at least two digits.
+    std::string s = formatSeconds(hundredths);
+    if (s.size() < 2) s.insert(s.begin(), 2 - s.size(), '0');
+    return s;
 }
 
 std::string formatTime(float t) {

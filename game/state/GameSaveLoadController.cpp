@@ -146,6 +146,7 @@ std::filesystem::path GameSaveLoadController::saveFile() const {
 void GameSaveLoadController::loadSettings() {
     // Without a data folder the path would be "/save.dat" at the file-system root: run on the defaults then.
     const bool haveFolder = !engine().os().persistentDataPath.empty();
+    if (haveFolder) prepareSave();
     const LoadResult found = haveFolder ? readSaveFile(saveFile()) : LoadResult{LoadStatus::Missing, {}};
     const LoadPlan plan = planLoad(found, defaultLanguage, numberOfLanguages);
     // Volumes from a readable file reach the players first and stay with them even if a bad record then
@@ -166,12 +167,22 @@ void GameSaveLoadController::loadSettings() {
     levelRecord = plan.settings.levelRecord;
 }
 
+void GameSaveLoadController::prepareSave() {
+    const std::string& folder = engine().os().persistentDataPath.native();
+    if (saveTarget_ && saveTargetFolder_ == folder) return;
+    saveTarget_.emplace(saveFile());
+    saveTargetFolder_ = folder;
+    encodeSaveData(SaveData{}, saveBytes_);
+}
+
 void GameSaveLoadController::saveSettings() {
     if (engine().os().persistentDataPath.empty()) return;
+    prepareSave();
     // Replaces the file atomically; a failed write keeps the old file and is not the player's concern.
-    if (writeSaveFile(saveFile(), settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume,
-                                                 timerVisible, levelRecord)))
-        engine().os().savedFile(saveFile());
+    encodeSaveData(
+        settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume, timerVisible, levelRecord),
+        saveBytes_);
+    if (writeSaveFileAtomically(*saveTarget_, saveBytes_)) engine().os().savedFile(saveTarget_->file);
 }
 
 void GameSaveLoadController::resetSettings() {

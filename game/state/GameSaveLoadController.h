@@ -4,6 +4,7 @@
 #include "voltikon/platform/Registry.h"
 
 #include <array>
+#include <optional>
 #include <iterator>
 #include <span>
 #include <string>
@@ -72,6 +73,8 @@ class GameSaveLoadController : public Behaviour {
     static constexpr float defaultSfxVolume = kDefaultSfxVolume;
 
     std::filesystem::path saveFile() const;
+    // Names and buffer of the save, made before the first save (a level won saves inside its frame).
+    void prepareSave();
     void fillLevelTable();
 
     ::voltikon::game::MusicController* MusicController = nullptr;
@@ -84,6 +87,9 @@ class GameSaveLoadController : public Behaviour {
     std::array<float, numberOfLevels> levelStar3level{};
     std::array<float, numberOfLevels> levelRecord{};
     bool corruptData = false;
+    std::optional<SaveTarget> saveTarget_;
+    std::string saveTargetFolder_;
+    std::vector<std::uint8_t> saveBytes_;
 };
 
 // Language index for a two-letter system language code; 0 (English) when the game has no such language.

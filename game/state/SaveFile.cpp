@@ -90,6 +90,7 @@ constexpr std::string_view kClassName = "SaveData";
 
 class Writer {
   public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) { out_.clear(); }
     void u8(std::uint8_t v) { out_.push_back(v); }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void u32(std::uint32_t v) {
@@ -107,10 +108,9 @@ class Writer {
         out_.push_back(static_cast<std::uint8_t>(n));
         out_.insert(out_.end(), s.begin(), s.end());
     }
-    std::vector<std::uint8_t> take() { return std::move(out_); }
 
   private:
-    std::vector<std::uint8_t> out_;
+    std::vector<std::uint8_t>& out_;
 };
 
 // ---- Reading -------------------------------------------------------------------------------------------
@@ -746,7 +746,13 @@ ReadOutcome readWholeFile(const std::filesystem::path& file, std::size_t maxByte
 } // namespace
 
 std::vector<std::uint8_t> encodeSaveData(const SaveData& data) {
-    Writer w;
+    std::vector<std::uint8_t> out;
+    encodeSaveData(data, out);
+    return out;
+}
+
+void encodeSaveData(const SaveData& data, std::vector<std::uint8_t>& out) {
+    Writer w(out);
     // Header: root object 1, header id -1, format version 1.0.
     w.u8(record::SerializedStreamHeader);
     w.i32(kRootId);
@@ -789,7 +795,6 @@ std::vector<std::uint8_t> encodeSaveData(const SaveData& data) {
         w.f32(r);
 
     w.u8(record::MessageEnd);
-    return w.take();
 }
 
 LoadResult decodeSaveData(std::span<const std::uint8_t> bytes) noexcept {
@@ -827,20 +832,29 @@ LoadResult readSaveFile(const std::filesystem::path& file) {
     return decodeSaveData(bytes);
 }
 
-bool writeSaveFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+SaveTarget::SaveTarget(const std::filesystem::path& f) : file(f), temp(f), folder(f.parent_path()) {
     // A fixed name beside the target: the rename stays within one file system, and a temporary file left by
     // a crash is replaced by the next save instead of piling up.
-    std::filesystem::path temp = file;
     temp += ".tmp";
-    if (::unlink(temp.c_str()) != 0 && errno == EISDIR) ::rmdir(temp.c_str());
-    int fd = openRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (folder.empty()) folder = ".";
+}
+
+bool writeSaveFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    return writeSaveFileAtomically(SaveTarget(file), bytes);
+}
+
+bool writeSaveFileAtomically(const SaveTarget& target, std::span<const std::uint8_t> bytes) {
+    const char* temp = target.temp.c_str();
+    if (::unlink(temp) != 0 && errno == EISDIR) ::rmdir(temp);
+    int fd = openRetrying(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string unique;
     if (fd < 0 && errno == EEXIST) {
         // Something that is not ours to delete (a folder with content) holds the fixed name; a unique name
         // beside it keeps the save working instead of failing every time from now on.
-        std::string unique = temp.string() + ".XXXXXX";
+        unique = target.temp.string() + ".XXXXXX";
         fd = ::mkostemp(unique.data(), O_CLOEXEC);
         if (fd >= 0) {
-            temp = unique;
+            temp = unique.c_str();
             (void)::fchmod(fd, 0644);
         }
     }
@@ -848,15 +862,13 @@ bool writeSaveFileAtomically(const std::filesystem::path& file, std::span<const 
 
     bool ok = writeAll(fd, bytes) && fsyncRetrying(fd);
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    if (!ok || ::rename(temp, target.file.c_str()) != 0) {
+        ::unlink(temp);
         return false;
     }
 
     // The rename itself is only durable once the folder is flushed.
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    const int dirFd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = openRetrying(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return false;
     bool synced = fsyncRetrying(dirFd);
     // Some file systems cannot flush a folder at all; there is nothing more to do on them.

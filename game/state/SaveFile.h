@@ -75,6 +75,8 @@ struct LoadResult {
 // The exact message the game writes: header, library, the SaveData class record with its values, the
 // levelRecord array (60 entries) it references, message end.
 std::vector<std::uint8_t> encodeSaveData(const SaveData& data);
+// The same into a buffer the caller keeps (cleared first): once it has grown, a save allocates nothing.
+void encodeSaveData(const SaveData& data, std::vector<std::uint8_t>& out);
 
 // Decodes any well-formed message whose root object is a class named "SaveData" with exactly the members
 // saveVersion (Single), actualLanguage (Int32), actualMusicVolume (Single), actualSfxVolume (Single),
@@ -106,6 +108,14 @@ LoadResult readSaveFile(const std::filesystem::path& file);
 // on any failure (including the final folder flush, when the new content is in place but not known to be
 // durable); the game does not tell the player either way.
 bool writeSaveFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+
+// The names a save uses (the file, its temporary name beside it, the folder), made once so that a save in a
+// frame builds no path.
+struct SaveTarget {
+    explicit SaveTarget(const std::filesystem::path& file);
+    std::filesystem::path file, temp, folder;
+};
+bool writeSaveFileAtomically(const SaveTarget& target, std::span<const std::uint8_t> bytes);
 
 // encodeSaveData + writeSaveFileAtomically.
 bool writeSaveFile(const std::filesystem::path& file, const SaveData& data);

@@ -557,7 +557,7 @@ TEST_F(Render, SystemLanguageDataFolderAndLinks) {
 
     Booted b = boot("Demo", fixtureContent());
     b.engine().os().openUrl("https://example.org/voltikon");
-    EXPECT_EQ(b.engine().os().openedUrls.back(), "https://example.org/voltikon");
+    EXPECT_EQ(b.engine().os().lastOpenedUrl, "https://example.org/voltikon");
 }
 
 // Drawing again only where pieces changed must give the picture that drawing everything gives: a rectangle

@@ -44,7 +44,8 @@ int Random::range(int lo, int hi) {
 }
 
 void Os::openUrl(const std::string& url) {
-    openedUrls.push_back(url);
+    ++openedUrlCount;
+    lastOpenedUrl.assign(url);
     if (urlOpener) urlOpener(url);
 }
 
@@ -154,12 +155,32 @@ GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
     return *raw;
 }
 
+namespace {
+
+enum ComponentKind : std::uint8_t { kOther, kCollider, kAnimation, kRenderer, kLight, kCanvas, kTextMesh };
+
+} // namespace
+
+void Engine::classify(Component& c) {
+    Component* p = &c;
+    c.kind_ = dynamic_cast<BoxCollider*>(p)    ? kCollider
+              : dynamic_cast<Animation*>(p)    ? kAnimation
+              : dynamic_cast<MeshRenderer*>(p) ? kRenderer
+              : dynamic_cast<Light*>(p)        ? kLight
+              : dynamic_cast<Canvas*>(p)       ? kCanvas
+              : dynamic_cast<TextMesh*>(p)     ? kTextMesh
+                                               : kOther;
+    c.widget_ = dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Graphic*>(p);
+    c.behaviour_ = dynamic_cast<Behaviour*>(p);
+}
+
 void Engine::registerComponent(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    classify(c);
+    if (auto* b = c.behaviour_) behaviours_.push_back(b);
     GameObject& o = c.gameObject();
     if (o.built_) {
         registerLive(c, c.enabled_ && o.activeInHierarchy());
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && o.activeInHierarchy()) {
+        if (auto* b = c.behaviour_; b && o.activeInHierarchy()) {
             b->awoken_ = true;
             b->awake();
         }
@@ -178,20 +199,30 @@ template <class T> static void setMembership(std::vector<T*>& list, T* item, boo
 void Engine::registerLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
-    if (auto* p = dynamic_cast<BoxCollider*>(&c))
-        setMembership(colliders_, p, live);
-    else if (auto* p = dynamic_cast<Animation*>(&c))
-        setMembership(animations_, p, live);
-    else if (auto* p = dynamic_cast<MeshRenderer*>(&c))
-        setMembership(renderers_, p, live);
-    else if (auto* p = dynamic_cast<Light*>(&c))
-        setMembership(lights_, p, live);
-    else if (auto* p = dynamic_cast<Canvas*>(&c))
-        setMembership(canvases_, p, live);
-    else if (auto* p = dynamic_cast<TextMesh*>(&c))
-        setMembership(textMeshes_, p, live);
-    if (dynamic_cast<Button*>(&c) || dynamic_cast<Slider*>(&c) || dynamic_cast<Graphic*>(&c))
-        setMembership(widgets_, &c, live);
+    if (c.kind_ == 0xff) classify(c);
+    switch (c.kind_) {
+    case kCollider:
+        setMembership(colliders_, static_cast<BoxCollider*>(&c), live);
+        break;
+    case kAnimation:
+        setMembership(animations_, static_cast<Animation*>(&c), live);
+        break;
+    case kRenderer:
+        setMembership(renderers_, static_cast<MeshRenderer*>(&c), live);
+        break;
+    case kLight:
+        setMembership(lights_, static_cast<Light*>(&c), live);
+        break;
+    case kCanvas:
+        setMembership(canvases_, static_cast<Canvas*>(&c), live);
+        break;
+    case kTextMesh:
+        setMembership(textMeshes_, static_cast<TextMesh*>(&c), live);
+        break;
+    default:
+        break;
+    }
+    if (c.widget_) setMembership(widgets_, &c, live);
     if (!live) needCollect_ = true;
     if (live)
         c.onEnable();
@@ -208,8 +239,7 @@ void Engine::objectActivated(GameObject& obj) {
     }
     if (active)
         for (auto& c : obj.components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get());
-                b && !b->awoken_ && !b->destroyed_ && !obj.destroyed_) {
+            if (auto* b = c->behaviour_; b && !b->awoken_ && !b->destroyed_ && !obj.destroyed_) {
                 b->awoken_ = true;
                 b->awake();
             }
@@ -367,7 +397,7 @@ void Engine::finishBuild(std::vector<GameObject*>& created) {
     for (auto* o : created) {
         if (o->destroyed_ || !o->activeInHierarchy()) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            auto* b = o->components_[i]->behaviour_;
             if (!b || b->awoken_ || b->destroyed_ || o->destroyed_) continue;
             b->awoken_ = true;
             b->awake();
@@ -384,20 +414,29 @@ void Engine::reserveMembership() {
     for (auto& o : objects_) {
         if (o->destroyed_) continue;
         for (auto& c : o->components_) {
-            Component* p = c.get();
-            if (dynamic_cast<BoxCollider*>(p))
+            switch (c->kind_) {
+            case kCollider:
                 ++colliders;
-            else if (dynamic_cast<Animation*>(p))
+                break;
+            case kAnimation:
                 ++animations;
-            else if (dynamic_cast<MeshRenderer*>(p))
+                break;
+            case kRenderer:
                 ++renderers;
-            else if (dynamic_cast<Light*>(p))
+                break;
+            case kLight:
                 ++lights;
-            else if (dynamic_cast<Canvas*>(p))
+                break;
+            case kCanvas:
                 ++canvases;
-            else if (dynamic_cast<TextMesh*>(p))
+                break;
+            case kTextMesh:
                 ++texts;
-            if (dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Graphic*>(p)) ++widgets;
+                break;
+            default:
+                break;
+            }
+            widgets += c->widget_;
         }
     }
     colliders_.reserve(2 * colliders);
@@ -479,7 +518,7 @@ std::string Engine::prefabChainText(const std::string& closing) const {
 }
 
 GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadContext& ctx,
-                          std::vector<GameObject*>& created) {
+                          std::vector<GameObject*>& created, const nlohmann::json* nameOverride) {
     if (!d.is_object()) throw ContentError(ctx.error("an object must be a JSON object"));
     struct DepthGuard {
         int& depth;
@@ -490,12 +529,19 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         throw ContentError(ctx.error("objects nested deeper than " + std::to_string(kMaxObjectDepth) +
                                      " levels" + prefabChainText()));
     std::string savedPath = ctx.objectPath;
+    // The name an including object gives a prefab's root wins over the root's own.
+    const nlohmann::json* nameDesc = nameOverride;
+    if (!nameDesc) {
+        auto it = d.find("name");
+        if (it != d.end()) nameDesc = &*it;
+    }
     // Errors about this object name it, even before it exists.
     {
         auto own = [&](const char* k) {
             return d.contains(k) && d[k].is_string() ? d[k].get<std::string>() : "";
         };
-        std::string name = own("name").empty() ? own("prefab") : own("name");
+        std::string name = nameDesc && nameDesc->is_string() ? nameDesc->get<std::string>() : "";
+        if (name.empty()) name = own("prefab");
         if (name.empty()) name = "Object";
         ctx.objectPath = parent ? parent->path() + "/" + name : name;
     }
@@ -527,9 +573,8 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         LoadContext pctx{*this, (resources_.contentDir() / "prefabs" / (prefab + ".json")).string(), ""};
         if (!pd.is_object() || !pd.contains("root"))
             throw ContentError(pctx.error("a prefab needs a \"root\" object"));
-        nlohmann::json root = pd["root"];
-        if (d.contains("name")) root["name"] = d["name"];
-        obj = &build(root, parent, pctx, created);
+        // Built from the shared document, not a copy: a copy of a prefab's tree cost more than building it.
+        obj = &build(pd["root"], parent, pctx, created, nameDesc);
         ctx.objectPath = obj->path();
         applyTransform(*obj, d, ctx);
         if (d.contains("overrides")) {
@@ -550,7 +595,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
             }
         }
     } else {
-        std::string name = d.contains("name") ? json::string(d["name"], ctx, "name") : std::string("Object");
+        std::string name = nameDesc ? json::string(*nameDesc, ctx, "name") : std::string("Object");
         obj = &newObject(name, parent);
         created.push_back(obj);
         ctx.objectPath = obj->path();

@@ -50,16 +50,17 @@ bool tableDirectoryFits(const std::vector<unsigned char>& d) {
 
 } // namespace
 
-std::u32string decodeUtf8(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
+namespace {
+
+// Hands every code point of UTF-8 text to `out` (a malformed sequence is one U+FFFD).
+template <typename Sink> void forEachCodePoint(std::string_view text, Sink&& out) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            out.push_back(b);
+            out(b);
             ++i;
             continue;
         }
@@ -79,7 +80,7 @@ std::u32string decodeUtf8(std::string_view text) {
             cp = b & 0x07;
             minimum = 0x10000;
         } else {
-            out.push_back(kReplacement);
+            out(kReplacement);
             ++i;
             continue;
         }
@@ -92,13 +93,21 @@ std::u32string decodeUtf8(std::string_view text) {
                 cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
+            out(kReplacement);
             ++i;
             continue;
         }
-        out.push_back(cp);
+        out(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
+}
+
+} // namespace
+
+std::u32string decodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    forEachCodePoint(text, [&](char32_t c) { out.push_back(c); });
     return out;
 }
 
@@ -219,6 +228,25 @@ float Font::lineWidth(std::u32string_view line, float pixelHeight) const {
         prev = c;
     }
     return width;
+}
+
+float Font::widestLine(std::string_view utf8, float pixelHeight) const {
+    // As measure's width, decoding as it goes: scripts measure in frames, where nothing may allocate.
+    float widest = 0, width = 0;
+    char32_t prev = 0;
+    forEachCodePoint(utf8, [&](char32_t c) {
+        if (c == U'\n') {
+            widest = std::max(widest, width);
+            width = 0;
+            prev = 0;
+            return;
+        }
+        if (c == U'\r') return;
+        if (prev) width += kerning(prev, c, pixelHeight);
+        width += advance(c, pixelHeight);
+        prev = c;
+    });
+    return std::max(widest, width);
 }
 
 namespace {

@@ -2,14 +2,45 @@
 #include "voltikon/platform/Errors.h"
 #include "voltikon/platform/Synth.h"
 #include "JsonUtil.h"
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace voltikon {
+
+namespace {
+
+// Whether arrays and objects nest deeper than `limit` in JSON text (strings and comments skipped). A scan of
+// the text costs far less than a parser callback at every value.
+bool nestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string_view::npos) break;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string_view::npos) break;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 Resources::Resources(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
@@ -17,23 +48,22 @@ const nlohmann::json& Resources::json(const std::filesystem::path& file, const s
     std::string key = file.string();
     auto it = files_.find(key);
     if (it != files_.end()) return it->second;
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError("missing " + what + " (looked for " + key + ")");
-    nlohmann::json j;
+    // Parsed from memory: the stream reader takes a virtual call a character, the text parser none.
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = std::move(read).str();
     // Content is a few levels deep; a file nested far deeper is a mistake (or a prefab written out of a
     // loop) that would otherwise exhaust the stack of whatever walks it recursively.
-    bool tooDeep = false;
-    auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;
-    };
+    if (nestedDeeperThan(text, kMaxJsonDepth))
+        throw ContentError(key + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in, limitDepth, true, /*ignore_comments=*/true);
+        j = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::exception& e) {
         throw ContentError(key + ": not valid JSON: " + e.what());
     }
-    if (tooDeep)
-        throw ContentError(key + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return files_.emplace(key, std::move(j)).first->second;
 }
 
@@ -168,17 +198,91 @@ const nlohmann::json& Resources::pictureRecipe(const std::string& path) {
     return json(contentDir_ / "pictures" / (path + ".json"), "picture '" + path + "'");
 }
 
+namespace {
+
+// Reads a picture recipe's size and checks that the whole file is JSON, building no document: the headless
+// game needs only the size, and a backend that draws the picture parses the recipe then.
+struct PictureSize {
+    using json = nlohmann::json;
+    int depth = 0;
+    const char* pending = nullptr; // the top-level key whose value comes next
+    int width = 0, height = 0;
+    std::string error;
+
+    void take(double v) {
+        if (pending == nullptr) return;
+        const double clamped = std::clamp(v, -1.0, 1.0e9);
+        (pending[0] == 'w' ? width : height) = static_cast<int>(clamped);
+    }
+    bool value() {
+        pending = nullptr;
+        return true;
+    }
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(json::number_integer_t v) {
+        take(static_cast<double>(v));
+        return value();
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        take(static_cast<double>(v));
+        return value();
+    }
+    bool number_float(json::number_float_t v, const json::string_t&) {
+        take(v);
+        return value();
+    }
+    bool string(json::string_t&) { return value(); }
+    bool binary(json::binary_t&) { return value(); }
+    bool start_object(std::size_t) {
+        pending = nullptr;
+        ++depth;
+        return true;
+    }
+    bool end_object() {
+        --depth;
+        return value();
+    }
+    bool start_array(std::size_t) {
+        pending = nullptr;
+        ++depth;
+        return true;
+    }
+    bool end_array() {
+        --depth;
+        return value();
+    }
+    bool key(json::string_t& k) {
+        pending = depth != 1 ? nullptr : k == "width" ? "width" : k == "height" ? "height" : nullptr;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        error = e.what();
+        return false;
+    }
+};
+
+} // namespace
+
 PictureRef Resources::picture(const std::string& path) {
     auto it = pictures_.find(path);
     if (it != pictures_.end()) return it->second;
-    const nlohmann::json& r = pictureRecipe(path);
+    const auto file = contentDir_ / "pictures" / (path + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError("missing picture '" + path + "' (looked for " + file.string() + ")");
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = std::move(read).str();
+    PictureSize size;
+    if (!nlohmann::json::sax_parse(text, &size, nlohmann::json::input_format_t::json, true,
+                                   /*ignore_comments=*/true))
+        throw ContentError(file.string() + ": not valid JSON: " + size.error);
     auto p = std::make_shared<Picture>();
     p->path = path;
-    p->width = r.value("width", 0);
-    p->height = r.value("height", 0);
+    p->width = size.width;
+    p->height = size.height;
     if (p->width <= 0 || p->height <= 0)
-        throw ContentError((contentDir_ / "pictures" / (path + ".json")).string() +
-                           ": needs a positive width and height");
+        throw ContentError(file.string() + ": needs a positive width and height");
     return pictures_.emplace(path, std::move(p)).first->second;
 }
 

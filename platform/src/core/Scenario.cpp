@@ -1,4 +1,5 @@
 #include "voltikon/platform/Scenario.h"
+#include "voltikon/platform/Handle.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,10 +9,13 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 namespace voltikon {
 
 // ---------------------------------------------------------------- driver
+
+Driver::Driver(Engine& engine) : engine_(engine), cache_(std::make_shared<Cache>()) {}
 
 std::int64_t Driver::framesFor(double seconds, float frameTime) {
     if (!std::isfinite(seconds) || seconds < 0.0)
@@ -178,7 +182,26 @@ struct FieldRef {
     Component* comp = nullptr;
     const FieldInfo* field = nullptr;
     int index = -1;
-    std::string fieldName;
+};
+
+struct Condition {
+    std::string lhs, op;
+    std::vector<std::string> args;      // within: LO HI; a comparison: the words of its right side
+    std::optional<std::string> timeout; // waituntil's trailing number
+};
+
+struct Driver::Cache {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct Field {
+        Handle<Component> comp;
+        const FieldInfo* field = nullptr;
+        int index = -1;
+    };
+    std::unordered_map<std::string, Condition, Hash, std::equal_to<>> conditions;
+    std::unordered_map<std::string, Field, Hash, std::equal_to<>> fields;
 };
 
 static FieldRef resolveField(const Engine& engine, std::string_view expr) {
@@ -213,7 +236,6 @@ static FieldRef resolveField(const Engine& engine, std::string_view expr) {
             r.index = std::stoi(field.substr(lb + 1));
             field = field.substr(0, lb);
         }
-        r.fieldName = field;
         r.field = info->field(field);
         if (!r.field && field != "enabled") throw ScenarioError(info->name + " has no field '" + field + "'");
         return r;
@@ -237,8 +259,7 @@ static bool isPropertyWord(std::string_view w) {
 
 Value Driver::read(std::string_view expr) const {
     if (expr == "scene") return engine_.activeSceneName();
-    if (expr == "link")
-        return engine_.os().openedUrls.empty() ? std::string() : engine_.os().openedUrls.back();
+    if (expr == "link") return engine_.os().lastOpenedUrl;
     if (expr == "time") return engine_.time();
     if (expr.rfind("played ", 0) == 0) return engine_.mixer().playCount(std::string(expr.substr(7)));
     if (expr.rfind("file ", 0) == 0)
@@ -281,7 +302,16 @@ Value Driver::read(std::string_view expr) const {
         if (base == "worldrotation") return component(o.eulerAngles(), suffix);
         return component(o.localScale(), suffix);
     }
-    FieldRef r = resolveField(engine_, expr);
+    // The first live object of a name stays the first while it lives, so a field found once is the field
+    // until its component goes.
+    FieldRef r;
+    auto cached = cache_->fields.find(expr);
+    if (cached != cache_->fields.end() && cached->second.comp) {
+        r = FieldRef{cached->second.comp.get(), cached->second.field, cached->second.index};
+    } else {
+        r = resolveField(engine_, expr);
+        cache_->fields.insert_or_assign(std::string(expr), Cache::Field{r.comp, r.field, r.index});
+    }
     Value v = r.field ? r.field->get(*r.comp) : Value(r.comp->enabled());
     if (r.index >= 0) return element(v, r.index, std::string(expr));
     return v;
@@ -371,12 +401,6 @@ static bool isOp(const std::string& s) {
     return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=" || s == "within" ||
            s == "exists" || s == "absent";
 }
-
-struct Condition {
-    std::string lhs, op;
-    std::vector<std::string> args;      // within: LO HI; a comparison: the words of its right side
-    std::optional<std::string> timeout; // waituntil's trailing number
-};
 
 static bool isNumberWord(const std::string& s) {
     Value v = parseLiteral(s);
@@ -479,9 +503,11 @@ static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
 }
 
 bool Driver::holds(std::string_view condition, std::string* actual) const {
-    auto t = tokenize(condition);
-    Condition c = parseCondition(t, 0, false);
-    return evaluate(*this, c, actual);
+    auto it = cache_->conditions.find(condition);
+    if (it == cache_->conditions.end())
+        it = cache_->conditions.emplace(std::string(condition), parseCondition(tokenize(condition), 0, false))
+                 .first;
+    return evaluate(*this, it->second, actual);
 }
 
 bool Driver::waitUntil(std::string_view condition, float timeout) {
@@ -675,9 +701,10 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                     const std::int64_t limit = d.framesFor(timeout);
                     ok = false;
                     for (std::int64_t i = 0; i <= limit; ++i) {
-                        if ((ok = evaluate(d, c, &actual))) break;
+                        if ((ok = evaluate(d, c, nullptr))) break;
                         if (i < limit) d.engine().frame();
                     }
+                    if (!ok) evaluate(d, c, &actual);
                 }
                 if (!ok) {
                     res.ok = false;

@@ -115,16 +115,26 @@ static bool graphicProperty(Graphic& g, std::string_view key, const nlohmann::js
     return true;
 }
 
+namespace {
+
+// The fonts texts are measured with, loaded once for the whole run.
+const Font& measuringFont(bool bold) {
+    static const Font regular(defaultFontPath(false));
+    static const Font heavy(defaultFontPath(true));
+    return bold ? heavy : regular;
+}
+
+} // namespace
+
+void Text::onLoaded() {
+    // A script may measure a text in any frame (a win screen placing its stars): the fonts are read when the
+    // first scene with a text is built, not then.
+    measuringFont(bold);
+}
+
 float Text::preferredWidth() const {
-    static std::once_flag once;
-    static std::unique_ptr<Font> regular, heavy;
-    std::call_once(once, [] {
-        regular = std::make_unique<Font>(defaultFontPath(false));
-        heavy = std::make_unique<Font>(defaultFontPath(true));
-    });
-    TextStyle style;
-    style.pixelHeight = fontSize * 1.164f; // em size to ascender-to-descender, as the renderer draws it
-    return (bold ? *heavy : *regular).measure(text, style).width;
+    // em size to ascender-to-descender, as the renderer draws it
+    return measuringFont(bold).widestLine(text, fontSize * 1.164f);
 }
 
 bool Text::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {

@@ -1,8 +1,7 @@
 // Every scene the game ships runs its steady frames without allocating: idle, and with a finger held and
 // moving over its controls, from the first touch of each control on. The test binary's operator new counts
 // (tests/game/input/AllocationCounter.cpp); only the frames are counted, not how this test gets its points.
-// Scenes still allocating with a finger are listed below and run only when asked:
-// --gtest_also_run_disabled_tests --gtest_filter='*SteadyFrames*' (tools/perf_report.sh does).
+// A finger that wins a level (the save file written, the win texts measured) or opens a link counts too.
 #include "game/input/AllocationCounter.h"
 #include "game/state/BootHarness.h"
 #include "voltikon/platform/Render.h"
@@ -55,21 +54,6 @@ struct SceneRun {
 
 class SteadyFrames : public ::testing::TestWithParam<std::string> {};
 class SteadyFramesWithAFinger : public SteadyFrames {};
-
-// Scenes that still allocate with a finger. In Level0101, Level0108 and Test_0101_LevelFrame the finger wins
-// the level, and the win writes the save file and the win texts load their font on first measure;
-// RateFollow instantiates lamp prefabs inside its frames (each lamp copies its materials). Run with
-// --gtest_also_run_disabled_tests to list them.
-const char* const kFingerExceptions[] = {"Level0101", "Level0108", "RateFollow", "Test_0101_LevelFrame"};
-
-std::vector<std::string> scenesWithAFinger(bool exceptions) {
-    std::vector<std::string> out;
-    for (const std::string& s : sceneNames())
-        if ((std::find(std::begin(kFingerExceptions), std::end(kFingerExceptions), s) !=
-             std::end(kFingerExceptions)) == exceptions)
-            out.push_back(s);
-    return out;
-}
 
 TEST_P(SteadyFrames, IdleFramesAllocateNothing) {
     SceneRun run(GetParam());
@@ -129,10 +113,7 @@ TEST_P(SteadyFramesWithAFinger, FramesWithAFingerMovingOverTheControlsAllocateNo
 
 const auto sceneName = [](const ::testing::TestParamInfo<std::string>& i) { return i.param; };
 INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFrames, ::testing::ValuesIn(sceneNames()), sceneName);
-INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFramesWithAFinger, ::testing::ValuesIn(scenesWithAFinger(false)),
-                         sceneName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Exceptions, SteadyFramesWithAFinger,
-                         ::testing::ValuesIn(scenesWithAFinger(true)), sceneName);
+INSTANTIATE_TEST_SUITE_P(EveryScene, SteadyFramesWithAFinger, ::testing::ValuesIn(sceneNames()), sceneName);
 
 } // namespace
 } // namespace voltikon::game

@@ -1,6 +1,7 @@
 #pragma once
 #include "voltikon/platform/Handle.h"
 #include "voltikon/platform/Registry.h"
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
@@ -42,7 +43,11 @@ class Component {
     const ComponentInfo* info_ = nullptr;
     bool enabled_ = true;
     bool destroyed_ = false;
-    bool live_ = false;                                             // currently enabled in its subsystem
+    bool live_ = false; // currently enabled in its subsystem
+    // Which engine lists it belongs to, found once when it is added rather than by casts at every change.
+    std::uint8_t kind_ = 0xff;
+    bool widget_ = false;
+    class Behaviour* behaviour_ = nullptr;
     std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>(); // what Handles test
     friend const std::shared_ptr<Liveness>& detail::livenessOf(const Component&);
 };

@@ -54,7 +54,11 @@ class Os {
     // Two-letter ISO 639-1 code of the system language ("en", "hu", "el", ...).
     std::string systemLanguage = "en";
     std::filesystem::path persistentDataPath;
-    std::vector<std::string> openedUrls; // every link opened, in order
+    // The links opened: how many, and the last one, whose room is kept so that opening a link (a button in
+    // a frame) allocates nothing.
+    std::size_t openedUrlCount = 0;
+    std::string lastOpenedUrl;
+    Os() { lastOpenedUrl.reserve(512); }
     bool quitRequested = false;
     void openUrl(const std::string& url);
     void quit() { quitRequested = true; }
@@ -173,6 +177,7 @@ class Engine {
     void updateClock();
     void doLoadScene(const std::string& name);
     void reserveMembership();
+    static void classify(Component& c);
     void destroyNow(GameObject* obj);
     void unindex(GameObject& obj);
     void awakeAll(const std::vector<GameObject*>& created);
@@ -180,7 +185,7 @@ class Engine {
     GameObject& newObject(const std::string& name, GameObject* parent);
     void discard(const std::vector<GameObject*>& created);
     GameObject& build(const nlohmann::json& desc, GameObject* parent, struct LoadContext& ctx,
-                      std::vector<GameObject*>& created);
+                      std::vector<GameObject*>& created, const nlohmann::json* nameOverride = nullptr);
     void finishBuild(std::vector<GameObject*>& created);
     std::string prefabChainText(const std::string& closing = "") const;
     void collect();

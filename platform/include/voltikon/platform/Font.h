@@ -96,6 +96,8 @@ class Font {
 
     TextSize measure(std::string_view utf8, const TextStyle& style) const;
     float lineWidth(std::u32string_view line, float pixelHeight) const;
+    // measure(utf8, style).width for that pixel height, without allocating.
+    float widestLine(std::string_view utf8, float pixelHeight) const;
 
     // Adds the text's coverage to the mask. x is the left edge, centre or right edge of every line by
     // style.align; top is the top of the first line (its baseline lies one ascent lower).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ class ScenarioError : public std::runtime_error {
 
 class Driver {
   public:
-    explicit Driver(Engine& engine) : engine_(engine) {}
+    explicit Driver(Engine& engine);
     Engine& engine() { return engine_; }
 
     // Frames. A wait is at most kMaxSeconds of game time (2^31 s, 68 years: any soak run fits, while a typo
@@ -73,6 +74,10 @@ class Driver {
     FingerInfo& info(int finger);
     Engine& engine_;
     std::vector<FingerInfo> fingers_;
+    // Conditions parsed once, and fields found once while their component lives: a run that asks the same
+    // question every frame pays for the words only the first time.
+    struct Cache;
+    std::shared_ptr<Cache> cache_;
 };
 
 struct ScenarioResult {

@@ -84,6 +84,7 @@ class Text : public Graphic {
     // scripts can place things beside a text whose length changes.
     float preferredWidth() const;
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
+    void onLoaded() override;
 };
 
 class Image : public Graphic {
