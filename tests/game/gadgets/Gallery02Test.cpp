@@ -243,7 +243,7 @@ const FrozenControl kFrozen[] = {
          r.driver.move(0, Vec2(0.0f, 300.0f), 0.3f);
          r.lift(0);
      },
-     [](Gallery02Run& r) { return r.get<Lever02Controller>(g::kLever).phase; }},
+     [](Gallery02Run& r) { return r.get<Lever>(g::kLever).phase; }},
     {"PushOnPushOffButton", [](Gallery02Run& r) { r.driver.tap(g::kButton1); },
      [](Gallery02Run& r) { return asFloat(r.get<ToggleSwitch>(g::kButton1).phase); }},
     {"MomentaryButton", [](Gallery02Run& r) { r.driver.tap(g::kButton2); },
