@@ -320,11 +320,12 @@ TEST_F(ScenarioLanguageTest, SoundAndAnimationChecks) {
 
 TEST_F(ScenarioLanguageTest, TimesAndCountsParseWholeAndInRange) {
     EXPECT_RUNS("wait 0\nframes 0\n");
-    for (const char* bad : {"wait 1e12\n", "wait inf\n", "wait nan\n", "wait -1\n", "wait 0.5abc\n",
-                            "frames -5\n", "frames 3abc\n", "frames 1.5\n", "seed -1\n", "up 0x\n",
-                            "move 0 1,2\n", "waituntil scene == Menu inf\n", "waituntil scene == Menu -1\n",
-                            "waituntil scene == Menu 1.5 frames\n", "waituntil scene == Menu -2 frames\n",
-                            "scene ../scenes/Walkers\n", "scene /etc/passwd\n"}) {
+    for (const char* bad :
+         {"wait 1e12\n", "wait inf\n", "wait nan\n", "wait -1\n", "wait 0.5abc\n", "frames -5\n",
+          "frames 3abc\n", "frames 1.5\n", "seed -1\n", "up 0x\n", "move 0 1,2\n",
+          "waituntil scene == Menu inf\n", "waituntil scene == Menu -1\n",
+          "waituntil scene == Menu 1.5 frames\n", "waituntil scene == Menu -2 frames\n",
+          "waituntil scene == Menu 1e30 frames\n", "scene ../scenes/Walkers\n", "scene /etc/passwd\n"}) {
         ScenarioResult r = run(bad);
         EXPECT_FALSE(r.ok) << bad;
     }

@@ -671,8 +671,9 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
             else if (cmd == "expect" || cmd == "waituntil") {
                 Condition c = parseCondition(t, 1, cmd == "waituntil");
                 const double timeout = c.timeout ? wholeNumber(*c.timeout) : 30.0;
-                if (c.timeoutInFrames && (timeout < 0 || timeout != std::floor(timeout)))
-                    throw ScenarioError("a timeout in frames is a whole number, 0 or more, not " +
+                if (c.timeoutInFrames &&
+                    (timeout < 0 || timeout != std::floor(timeout) || timeout > double(Driver::kMaxFrames)))
+                    throw ScenarioError("a timeout in frames is a whole number from 0 to 2^53, not " +
                                         *c.timeout);
                 ++res.expects;
                 std::string actual;
