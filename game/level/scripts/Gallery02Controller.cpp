@@ -57,7 +57,7 @@ void Gallery02Controller::start() {
     wheel = &e.requireComponent<Wheel02Controller>("Wheel02_1/Wheel");
     counter = &e.requireComponent<Counter02Controller>("Counter02_1");
     wheelCog = &e.requireComponent<Cog>("Cog022_1");
-    knob = &e.requireComponent<Knob02Controller>("Knob02_1");
+    knob = &e.requireComponent<ToggleSwitch>("Knob02_1");
     spring = &e.requireComponent<Spring02Controller>("Spring02_1");
     meter = &e.requireComponent<NeedleMeter>("Meter021_1");
     lever = &e.requireComponent<Lever>("Lever02_1/Handle");

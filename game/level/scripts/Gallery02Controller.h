@@ -3,7 +3,6 @@
 #include "game/gadgets/buttons/PushButton.h"
 #include "game/gadgets/cogs/Cog.h"
 #include "game/gadgets/cogs/Counter02Controller.h"
-#include "game/gadgets/knobs/Knob02Controller.h"
 #include "game/gadgets/levers/Lever.h"
 #include "game/gadgets/lamps/Lamp.h"
 #include "game/gadgets/meters/NeedleMeter.h"
@@ -41,7 +40,7 @@ class Gallery02Controller : public Behaviour {
     Handle<Wheel02Controller> wheel;
     Handle<Counter02Controller> counter;
     Handle<Cog> wheelCog;
-    Handle<Knob02Controller> knob;
+    Handle<ToggleSwitch> knob;
     Handle<Spring02Controller> spring;
     Handle<NeedleMeter> meter;
     Handle<Lever> lever;

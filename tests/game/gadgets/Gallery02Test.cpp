@@ -195,7 +195,7 @@ TEST(Gallery02Buttons, ALightShownAgainChangesNothing) {
 
 TEST(Gallery02Knob, TogglesWithClipAndSoundAtItsSourcesOwnVolumeAndLocksTheWheel) {
     Gallery02Run run;
-    auto& knob = run.get<Knob02Controller>(g::kKnob);
+    auto& knob = run.get<ToggleSwitch>(g::kKnob);
     auto& source = run.get<AudioSource>(g::kKnob);
     const float sceneVolume = source.volume;
     ASSERT_NE(sceneVolume, run.boot.state().actualSfxVolume) << "the test tells the two volumes apart";
@@ -249,7 +249,7 @@ const FrozenControl kFrozen[] = {
     {"MomentaryButton", [](Gallery02Run& r) { r.driver.tap(g::kButton2); },
      [](Gallery02Run& r) { return asFloat(r.get<PushButton>(g::kButton2).phase); }},
     {"Knob", [](Gallery02Run& r) { r.driver.tap(g::kKnob); },
-     [](Gallery02Run& r) { return asFloat(r.get<Knob02Controller>(g::kKnob).phase); }},
+     [](Gallery02Run& r) { return asFloat(r.get<ToggleSwitch>(g::kKnob).phase); }},
 };
 
 class FinishedGallery : public ::testing::TestWithParam<FrozenControl> {};
