@@ -70,17 +70,19 @@ std::string asPlayed(const std::string& text, int slot, const std::string& file)
     return out;
 }
 
-// Wall time from the end of one frame to the end of the next: the frame call with the scene load that ended
-// the frame before (a load is a frame the player waits for), and the run's own steps between frames, which
-// are small beside them.
+// Wall time from the end of one frame to the end of the next: the frame call and the run's own steps
+// between frames, which are small beside it. Scene loads run after a frame's work (at its end, or before the
+// next one when asked for between frames); they are timed on their own and taken out of the frame they fall
+// in, so a slow load shows as a load, never hidden in a frame nor left out.
 class FrameTimes {
   public:
-    // The hook keeps the record alive: the engine may outlive the run.
+    // The hooks keep the record alive: the engine may outlive the run.
     static std::shared_ptr<FrameTimes> start(Engine& engine) {
         auto t = std::make_shared<FrameTimes>();
         t->times_.reserve(1 << 16);
         t->scenes_.reserve(1 << 16);
         engine.addFrameHook([t](Engine& e) { t->record(e); });
+        engine.addLoadHook([t](Engine& e, bool finished) { t->load(e, finished); });
         t->last_ = std::chrono::steady_clock::now();
         return t;
     }
@@ -88,19 +90,39 @@ class FrameTimes {
     void print(std::ostream& out) const;
 
   private:
+    using Clock = std::chrono::steady_clock;
     void record(Engine& e) {
         if (stopped_) return;
-        const auto now = std::chrono::steady_clock::now();
-        times_.push_back(std::chrono::duration<double>(now - last_).count());
-        if (names_.empty() || names_.back() != e.activeSceneName()) names_.push_back(e.activeSceneName());
-        scenes_.push_back(static_cast<int>(names_.size() - 1));
+        const auto now = Clock::now();
+        times_.push_back(std::chrono::duration<double>(now - last_).count() - loading_);
+        loading_ = 0.0;
+        scenes_.push_back(sceneIndex(e.activeSceneName()));
         last_ = now;
+    }
+    void load(Engine& e, bool finished) {
+        if (stopped_) return;
+        const auto now = Clock::now();
+        if (!finished) {
+            loadStart_ = now;
+            return;
+        }
+        const double t = std::chrono::duration<double>(now - loadStart_).count();
+        loading_ += t;
+        loads_.push_back(t);
+        loadScenes_.push_back(sceneIndex(e.activeSceneName()));
+    }
+    int sceneIndex(const std::string& name) {
+        if (names_.empty() || names_.back() != name) names_.push_back(name);
+        return static_cast<int>(names_.size() - 1);
     }
 
     std::vector<double> times_;
     std::vector<int> scenes_; // index into names_, per frame
+    std::vector<double> loads_;
+    std::vector<int> loadScenes_; // index into names_, per load
     std::vector<std::string> names_;
-    std::chrono::steady_clock::time_point last_;
+    Clock::time_point last_, loadStart_;
+    double loading_ = 0.0; // load time since the last frame's end
     bool stopped_ = false;
 };
 
@@ -113,27 +135,42 @@ std::string duration(double s) {
     return buf;
 }
 
+// The time at quantile q (0 to 1) of a list.
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+}
+
 void FrameTimes::print(std::ostream& out) const {
     if (times_.empty()) return;
-    std::vector<double> sorted = times_;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, std::size_t(q * sorted.size()))]; };
     std::size_t over1ms = 0;
     for (double t : times_)
         over1ms += t > 1e-3;
-    out << "frames: " << times_.size() << ", median " << duration(at(0.5)) << ", 99th percentile "
-        << duration(at(0.99)) << ", maximum " << duration(sorted.back()) << ", " << over1ms << " over 1 ms\n";
-    std::vector<std::size_t> order(times_.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const std::size_t n = std::min<std::size_t>(5, order.size());
-    std::partial_sort(order.begin(), order.begin() + n, order.end(),
-                      [&](std::size_t a, std::size_t b) { return times_[a] > times_[b]; });
-    out << "slowest frames:";
-    for (std::size_t k = 0; k < n; ++k)
-        out << (k ? ", " : " ") << duration(times_[order[k]]) << " in " << names_[scenes_[order[k]]]
-            << " (frame " << order[k] + 1 << ")";
-    out << "\n";
+    out << "frames: " << times_.size() << ", median " << duration(quantile(times_, 0.5))
+        << ", 99th percentile " << duration(quantile(times_, 0.99)) << ", maximum "
+        << duration(quantile(times_, 1.0)) << ", " << over1ms << " over 1 ms (scene loads not counted)\n";
+    auto slowest = [&](const std::vector<double>& times, const std::vector<int>& scenes, const char* what,
+                       const char* unit) {
+        std::vector<std::size_t> order(times.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const std::size_t n = std::min<std::size_t>(5, order.size());
+        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(n), order.end(),
+                          [&](std::size_t a, std::size_t b) { return times[a] > times[b]; });
+        out << what << ":";
+        for (std::size_t k = 0; k < n; ++k)
+            out << (k ? ", " : " ") << duration(times[order[k]]) << " in "
+                << names_[std::size_t(scenes[order[k]])] << " (" << unit << order[k] + 1 << ")";
+        out << "\n";
+    };
+    slowest(times_, scenes_, "slowest frames", "frame ");
+    if (loads_.empty()) return;
+    double total = 0.0;
+    for (double t : loads_)
+        total += t;
+    out << "scene loads: " << loads_.size() << ", median " << duration(quantile(loads_, 0.5)) << ", maximum "
+        << duration(quantile(loads_, 1.0)) << ", total " << duration(total) << "\n";
+    slowest(loads_, loadScenes_, "slowest loads", "load ");
 }
 
 class Autoplay {

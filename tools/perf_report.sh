@@ -20,7 +20,8 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target voltikon-sim voltikon_tests >/dev/null
+# JOBS=2 on a shared machine; by default every core.
+cmake --build --preset release -j "${JOBS:-$(nproc)}" --target voltikon-sim voltikon_tests >/dev/null
 sim=build/release/app/voltikon-sim
 tests=build/release/tests/voltikon_tests
 tmp=$(mktemp -d)
@@ -30,9 +31,10 @@ trap 'rm -rf "$tmp"' EXIT
 range() {
     sort -g | awk -v f="$1" 'NR==1{lo=$1} {hi=$1} END{ if (lo==hi) printf f, lo; else printf f "–" f, lo, hi }'
 }
-# A figure printed by --stats, in seconds: "median 0.52 us," -> 5.2e-07.
+# A figure printed by --stats, in seconds: "median 0.52 us," -> 5.2e-07. The second argument picks the line
+# ("frames:" by default, "scene loads:").
 seconds() {
-    awk -v k="$1" '/^frames:/ { for (i = 1; i < NF - 1; ++i) if ($i == k) {
+    awk -v k="$1" -v line="^${2:-frames:}" '$0 ~ line { for (i = 1; i < NF - 1; ++i) if ($i == k) {
         v = $(i + 1); u = $(i + 2); gsub(/,/, "", u); print v * (u == "us" ? 1e-6 : u == "ms" ? 1e-3 : 1) } }'
 }
 
@@ -45,6 +47,10 @@ for i in $(seq "$runs"); do
         echo "$out" | seconds median >>"$tmp/median"
         echo "$out" | seconds percentile >>"$tmp/p99"
         echo "$out" | sed -n 's/^slowest frames: [^ ]* [^ ]* in \([^ ]*\) .*/\1/p' >>"$tmp/slowscene"
+        echo "$out" | seconds maximum "scene loads:" >>"$tmp/loadmax"
+        echo "$out" | seconds median "scene loads:" >>"$tmp/loadmedian"
+        echo "$out" | seconds total "scene loads:" >>"$tmp/loadtotal"
+        echo "$out" | sed -n 's/^slowest loads: [^ ]* [^ ]* in \([^ ]*\) .*/\1/p' >>"$tmp/slowload"
         echo "$out" | awk '/^autoplay: whole game played/ { print $5 / $10 }' >>"$tmp/speed"
     done
 done
@@ -53,7 +59,7 @@ for i in 1 2; do
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$sim" --scene Menu --frames 1 2>&1 >/dev/null |
         sed -n 's/.*Collected : \([0-9]*\).*/\1/p' >>"$tmp/instr"
 done
-alloc=$("$tests" --gtest_also_run_disabled_tests --gtest_filter='*EveryScene/SteadyFrames.*' 2>&1 || true)
+alloc=$("$tests" --gtest_filter='*SteadyFrames*' 2>&1 || true)
 failed=$(echo "$alloc" | grep -c '^\[  FAILED  \] .*GetParam' || true)
 total=$(echo "$alloc" | grep -c '^\[       OK \]\|^\[  FAILED  \] .*GetParam' || true)
 allocs="$((total - failed)) of $total runs (scene x idle/finger) allocate nothing"
@@ -63,7 +69,8 @@ us() { awk '{ print $1 * 1e6 }'; }
 echo
 echo "| figure | measured ($runs runs, both orders) | before (issue 18) | goal |"
 echo "|---|---|---|---|"
-echo "| longest headless frame over a complete autoplay | $(ms <"$tmp/max" | range %.2f) ms (slowest in $(sort -u "$tmp/slowscene" | paste -sd, -)) | 18.4 ms | under 1 ms |"
+echo "| longest headless frame over a complete autoplay (scene loads apart) | $(ms <"$tmp/max" | range %.2f) ms (slowest in $(sort -u "$tmp/slowscene" | paste -sd, -)) | 18.4 ms | under 1 ms |"
+echo "| headless scene load, median / longest / all loads of the run | $(ms <"$tmp/loadmedian" | range %.2f) ms / $(ms <"$tmp/loadmax" | range %.2f) ms (slowest in $(sort -u "$tmp/slowload" | paste -sd, -)) / $(ms <"$tmp/loadtotal" | range %.1f) ms | – | – |"
 echo "| headless frame, median / 99th percentile | $(us <"$tmp/median" | range %.2f) µs / $(us <"$tmp/p99" | range %.1f) µs | 0.5 µs / – | – |"
 echo "| steady-frame allocations, every shipped scene | $allocs | up to 181 per 600 frames | 0 |"
 echo "| headless start-up, instructions (\`--scene Menu --frames 1\`) | $(awk '{ print $1 / 1e6 }' "$tmp/instr" | range %.1f) M | 250 M | at most 25 M |"

@@ -47,6 +47,38 @@ TEST_F(EngineSceneTest, LoadAskedForInAFrameCallHappensAtTheEndOfThatFrame) {
     EXPECT_EQ(eventsWith("start:"), (Strings{"start:Visitor"}));
 }
 
+// Runners time loads apart from frames: a load is announced after the frame's own hooks, and ends with the
+// new scene in place, whether it was asked for in a frame or between frames.
+TEST_F(EngineSceneTest, LoadHooksBracketEachLoadAfterTheFrameHooks) {
+    Strings seen;
+    engine->addFrameHook([&](Engine& e) { seen.push_back("frame:" + e.activeSceneName()); });
+    engine->addLoadHook([&](Engine& e, bool finished) {
+        seen.push_back(std::string(finished ? "loaded:" : "loading:") + e.activeSceneName());
+    });
+    engine->requireComponent<TLog>("Door").loadAtFrame = static_cast<int>(engine->frameCount()) + 1;
+    engine->frame();
+    EXPECT_EQ(seen, (Strings{"frame:Home", "loading:Home", "loaded:Away"}));
+    seen.clear();
+    engine->loadScene("Home");
+    engine->frame();
+    EXPECT_EQ(seen, (Strings{"loading:Away", "loaded:Home", "frame:Home"}));
+}
+
+// The driver keeps a field it found; once its object goes with a load, the next read finds the new one.
+TEST_F(EngineSceneTest, DriverReadsTheFieldOfTheObjectThatIsThereNow) {
+    Driver d(*engine);
+    engine->requireComponent<TLog>("Door").loadAtFrame = 41;
+    EXPECT_EQ(std::get<int>(d.read("Door.TLog.loadAtFrame")), 41);
+    engine->loadScene("Away");
+    engine->frame();
+    EXPECT_THROW(d.read("Door.TLog.loadAtFrame"), ScenarioError);
+    engine->loadScene("Home");
+    engine->frame();
+    engine->requireComponent<TLog>("Door").loadAtFrame = 77;
+    EXPECT_EQ(std::get<int>(d.read("Door.TLog.loadAtFrame")), 77);
+    EXPECT_TRUE(d.holds("Door.TLog.loadAtFrame == 77"));
+}
+
 TEST_F(EngineSceneTest, LoadReplacesTheSceneButKeepsSurvivorsWithTheirChildren) {
     GameObject* keeper = engine->find("Keeper");
     GameObject* part = engine->find("Keeper/Part");

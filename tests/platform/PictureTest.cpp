@@ -262,6 +262,18 @@ TEST(FontTest, AlignsAndBreaksLines) {
     EXPECT_NEAR(a.midX(), W / 2.0f, 3);
 }
 
+// Scripts measure texts in frames with widestLine, which must give what measure gives: kerning pairs, line
+// breaks, carriage returns, malformed bytes, non-Latin text.
+TEST(FontTest, WidestLineIsTheWidthMeasureGives) {
+    TextStyle style;
+    style.pixelHeight = 37;
+    for (const char* text : {"", "AV", "Hi\nthere", "there\nHi", "A\r\nV", "A\rV", "\n\n", "x\xff\xfey",
+                             "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(regular().widestLine(text, style.pixelHeight), regular().measure(text, style).width);
+    }
+}
+
 TEST(FontTest, DrawsInTheStyleColourOverWhatIsThere) {
     RgbaImage img = blank(200, 80);
     for (std::size_t i = 0; i < img.rgba.size(); i += 4)

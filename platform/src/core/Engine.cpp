@@ -339,6 +339,17 @@ void Engine::loadSceneImmediate(const std::string& name) {
 }
 
 void Engine::doLoadScene(const std::string& name) {
+    struct Announce {
+        Engine& e;
+        explicit Announce(Engine& en) : e(en) {
+            for (auto& h : e.loadHooks_)
+                h(e, false);
+        }
+        ~Announce() {
+            for (auto& h : e.loadHooks_)
+                h(e, true);
+        }
+    } announce(*this);
     const nlohmann::json& desc = resources_.scene(name);
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->parent_ && !o->survive_) destroyNow(o.get());

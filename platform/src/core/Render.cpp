@@ -105,7 +105,14 @@ Vec3 BoxCollider::boundsCenter() const {
 }
 
 std::optional<float> BoxCollider::intersect(const Ray& ray) const {
-    Mat4 inv = glm::inverse(gameObject().worldMatrix());
+    // Inverted again only when the box has moved: eight fingers landing test every collider eight times.
+    const Mat4 world = gameObject().worldMatrix();
+    if (!invValid_ || world != invOf_) {
+        invOf_ = world;
+        inv_ = glm::inverse(world);
+        invValid_ = true;
+    }
+    const Mat4& inv = inv_;
     Vec3 o = Vec3(inv * Vec4(ray.origin, 1.0f));
     Vec3 d = Vec3(inv * Vec4(ray.direction, 0.0f));
     Vec3 lo = center - size * 0.5f, hi = center + size * 0.5f;

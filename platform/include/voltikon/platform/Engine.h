@@ -157,6 +157,9 @@ class Engine {
     void setReverseOrder(bool r) { reverse_ = r; }
     bool reverseOrder() const { return reverse_; }
     void addFrameHook(FrameHook h) { hooks_.push_back(std::move(h)); }
+    // Called as a scene load begins (false) and ends (true): a load runs after the frame that asked for it
+    // has done its work and called its hooks, so runners can time loads apart from frames.
+    void addLoadHook(std::function<void(Engine&, bool finished)> h) { loadHooks_.push_back(std::move(h)); }
 
     // Behaviours in call order (file order), for tracing and inspection.
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
@@ -216,6 +219,7 @@ class Engine {
     std::vector<TextMesh*> textMeshes_;
     std::vector<Component*> widgets_; // buttons and sliders, for hit-testing
     std::vector<FrameHook> hooks_;
+    std::vector<std::function<void(Engine&, bool)>> loadHooks_;
     bool needCollect_ = false;
 
     // While building: the prefabs being expanded (outermost first) and how deep the objects are nested, so

@@ -93,6 +93,10 @@ class BoxCollider : public Component {
     std::optional<float> intersect(const Ray& ray) const;
     void onEnable() override;
     void onDisable() override;
+
+  private:
+    mutable Mat4 invOf_{1.0f}, inv_{1.0f}; // the last world matrix tested against, and its inverse
+    mutable bool invValid_ = false;
 };
 
 struct RaycastHit {
