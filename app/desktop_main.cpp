@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
         const double firstFrameMs = msSinceStart();
         backend.present(engine);
         const double firstFullFrameMs = msSinceStart();
+        backend.startRenderingSounds(engine);
         const long firstFrameMiB = peakMiB();
 
         // Frames run by a script (or by a screenshot without one) are drawn as they run.

@@ -86,17 +86,25 @@ echo "| desktop first full frame / bare program drawing one shaded triangle, war
 echo "| desktop peak RSS / bare program drawing one shaded triangle | – | – | $(col "$work/rss" 5) ($(awk '{print $4}' "$work/rss" | kib_mib | range) MiB) |"
 
 # Frames while turning: the median and the 95th percentile of the frames of the run (all but the first
-# few, nearly all of them turning), draw + swap with the renderer finished.
+# few, nearly all of them turning), draw + swap with the renderer finished, and the median CPU time of both
+# cores (which a busy machine inflates less than wall time). Each run is paired with one that draws the turn
+# sharp (VOLTIKON_MOTION_SCALE=1, every frame a full redraw at full resolution, as before coarse turns).
+turn_run() { # level, motion scale, output file
+  local out wall cpu
+  out="$(VOLTIKON_MOTION_SCALE="$2" MESA_SHADER_CACHE_DIR="$work/cache" "${pin[@]}" "$game" --scene "$1" \
+         --screen 1080x1920 --run "$work/turn.vsc" --quit-after --data-dir "$work/data" 2>&1 > /dev/null)"
+  wall="$(sed -n 's/.*draw + swap.*median \([0-9.]*\) ms, 95th \([0-9.]*\) ms.*/\1 \2/p' <<< "$out")"
+  cpu="$(sed -n 's/.*CPU time of all threads.*median \([0-9.]*\) ms, 95th.*/\1/p' <<< "$out")"
+  echo "$wall $cpu" >> "$3"
+}
 for level in Level0104 Level0111 Level0116; do
   : > "$work/turn-$level"
+  : > "$work/sharp-$level"
   for ((i = 0; i < runs; i++)); do
-    out="$(MESA_SHADER_CACHE_DIR="$work/cache" "${pin[@]}" "$game" --scene "$level" --screen 1080x1920 \
-           --run "$work/turn.vsc" --quit-after --data-dir "$work/data" 2>&1 > /dev/null)"
-    wall="$(sed -n 's/.*draw + swap.*median \([0-9.]*\) ms, 95th \([0-9.]*\) ms.*/\1 \2/p' <<< "$out")"
-    cpu="$(sed -n 's/.*CPU time of all threads.*median \([0-9.]*\) ms, 95th.*/\1/p' <<< "$out")"
-    echo "$wall $cpu" >> "$work/turn-$level"
+    turn_run "$level" 0.5 "$work/turn-$level"
+    turn_run "$level" 1 "$work/sharp-$level"
   done
-  echo "| frame during a camera turn, 1080x1920, 2 cores, $level (median; 95th; median CPU time of both cores) | 20–40 ms | ≤ 16.7 ms | $(col "$work/turn-$level" 1) ms; $(col "$work/turn-$level" 2) ms; $(col "$work/turn-$level" 3) ms |"
+  echo "| frame during a camera turn, 1080x1920, 2 cores, $level: median; 95th; median CPU time (drawn sharp, same runs) | 20–40 ms | ≤ 16.7 ms | $(col "$work/turn-$level" 1) ms; $(col "$work/turn-$level" 2) ms; $(col "$work/turn-$level" 3) ms ($(col "$work/sharp-$level" 1) ms; $(col "$work/sharp-$level" 2) ms; $(col "$work/sharp-$level" 3) ms) |"
 done
 
 # Exit: the window closes (SIGTERM, which SDL turns into its quit event) while the game idles after a

@@ -154,10 +154,13 @@ void SdlBackend::connect(Engine& engine) {
     updateSize(engine);
     connectServices(engine);
     if (audioDevice_) {
-        engine.resources().renderSounds(true);
         engine.mixer().setOutputEnabled(true);
         SDL_PauseAudioDevice(audioDevice_, 0);
     }
+}
+
+void SdlBackend::startRenderingSounds(Engine& engine) {
+    if (audioDevice_) engine.resources().renderSounds(true);
 }
 
 void SdlBackend::openLink(const std::string& url) {

@@ -47,6 +47,10 @@ class SdlBackend final : public Backend {
     bool open(const WindowConfig& cfg, std::string& error);
     // Screen size, links and audio output of the engine follow this window from now on.
     void connect(Engine& engine);
+    // With an audio device, the engine's sounds are rendered from now on (on a worker thread); until then
+    // they play as silence of their length. Started after the first frame is up: on a machine of two cores
+    // the songs' rendering took a third of the processor from the first frame.
+    void startRenderingSounds(Engine& engine);
 
     bool pollEvents(Engine& engine) override;
     void present(Engine& engine) override;
