@@ -70,7 +70,7 @@ for ((i = 0; i < runs; i++)); do
   echo "$game_kib $bare_kib $(ratio "$game_kib" "$bare_kib") $shaded_kib $(ratio "$game_kib" "$shaded_kib")" \
     >> "$work/rss"
   start_pair "$work/empty-$i"
-  echo "$game_ms $bare_ms $(ratio "$game_ms" "$bare_ms")" >> "$work/cold"
+  echo "$game_ms $bare_ms $(ratio "$game_ms" "$bare_ms") $shaded_ms $(ratio "$game_ms" "$shaded_ms")" >> "$work/cold"
 done
 col() { awk -v c="$2" '{print $c}' "$1" | range; }
 kib_mib() { awk '{ printf "%.0f\n", $1 / 1024 }'; }
@@ -83,6 +83,7 @@ echo "| desktop peak RSS / bare program | 1.6 | ≤ 1.2 | $(col "$work/rss" 3) (
 # The bare program again, drawing one triangle with the simplest shaders: the software renderer's shader
 # compiler and the code it makes, which anything that draws pays.
 echo "| desktop first full frame / bare program drawing one shaded triangle, warm cache | – | – | $(col "$work/warm" 5) ($(col "$work/warm" 4) ms) |"
+echo "| desktop first full frame / bare program drawing one shaded triangle, empty cache | – | – | $(col "$work/cold" 5) ($(col "$work/cold" 4) ms) |"
 echo "| desktop peak RSS / bare program drawing one shaded triangle | – | – | $(col "$work/rss" 5) ($(awk '{print $4}' "$work/rss" | kib_mib | range) MiB) |"
 
 # Frames while turning: the median and the 95th percentile of the frames of the run (all but the first
@@ -106,6 +107,11 @@ for level in Level0104 Level0111 Level0116; do
   done
   echo "| frame during a camera turn, 1080x1920, 2 cores, $level: median; 95th; median CPU time (drawn sharp, same runs) | 20–40 ms | ≤ 16.7 ms | $(col "$work/turn-$level" 1) ms; $(col "$work/turn-$level" 2) ms; $(col "$work/turn-$level" 3) ms ($(col "$work/sharp-$level" 1) ms; $(col "$work/sharp-$level" 2) ms; $(col "$work/sharp-$level" 3) ms) |"
 done
+# What a turning frame costs whatever the 3D picture's resolution: the same turn drawn at a tenth of it
+# leaves the work done at the window's full resolution (the stretch onto it, the widgets) and per triangle.
+: > "$work/floor"
+for ((i = 0; i < runs; i++)); do turn_run Level0116 0.1 "$work/floor"; done
+echo "| the same turn of Level0116 drawn at a tenth of the resolution: median; median CPU time | – | – | $(col "$work/floor" 1) ms; $(col "$work/floor" 3) ms |"
 
 # Exit: the window closes (SIGTERM, which SDL turns into its quit event) while the game idles after a
 # script. Two figures: from that event to the program's own last step (it tells), and to the moment the
