@@ -15,11 +15,6 @@ void Gallery03Controller::describe(ClassBuilder<Gallery03Controller>& c) {
     c.field("drive", &G::drive);
 }
 
-void Gallery03Controller::wireGadgets() {
-    knobs = {findGadget<Knob0301Controller>("Knob0301_1"), findGadget<Knob0302Controller>("Knob0302_1"),
-             findGadget<Knob0303Controller>("Knob0303_1"), findGadget<Knob0304Controller>("Knob0304_1")};
-}
-
 bool Gallery03Controller::applyRule() {
     headphones->phase = button1->phase;
 

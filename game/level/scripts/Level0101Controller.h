@@ -5,7 +5,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0101_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0101_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(PushButton, button, "Button01Controller", "Button01_1")                                              \
     ONE(Lamp, led, "Led01Controller", "Led01_1")
 

@@ -6,7 +6,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0102_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0102_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
     ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
     ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \

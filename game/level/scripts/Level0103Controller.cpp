@@ -20,10 +20,6 @@ void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
         .field("pauseTime", &L::pauseTime);
 }
 
-void Level0103Controller::wireGadgets() {
-    row = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
-}
-
 bool Level0103Controller::applyRule() {
     if (pause) {
         // While held nothing is read: a press made now counts only if its clip still plays afterwards.
@@ -36,9 +32,15 @@ bool Level0103Controller::applyRule() {
     }
     if (button->phase) {
         button->phase = false; // one event per press
-        if (sled8->phase || sled9->phase || sled10->phase) hit();
+        if (inHitZone()) hit();
     }
     return led1->phase && led2->phase && led3->phase;
+}
+
+bool Level0103Controller::inHitZone() const {
+    for (std::size_t i = kHitZone; i < row.size(); ++i)
+        if (row[i]->phase) return true;
+    return false;
 }
 
 void Level0103Controller::runningLightStep() {
@@ -46,19 +48,18 @@ void Level0103Controller::runningLightStep() {
     for (const auto& lamp : row)
         anyOn = anyOn || lamp->phase;
     if (!anyOn) {
-        sled1->phase = true;
+        row[0]->phase = true;
         return;
     }
     // Ten lamps, then one step with all dark: a cycle of eleven steps.
     for (std::size_t i = row.size() - 1; i > 0; --i)
         row[i]->phase = row[i - 1]->phase;
-    sled1->phase = false;
+    row[0]->phase = false;
 }
 
 void Level0103Controller::hit() {
-    sled8->phase = false;
-    sled9->phase = false;
-    sled10->phase = false;
+    for (std::size_t i = kHitZone; i < row.size(); ++i)
+        row[i]->phase = false;
     const int before = level;
     ++level;
     auto faster = [this](float wait) {

@@ -7,7 +7,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0106_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0106_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
     ONE(Lamp, sled, "Led03Controller", "Led03_1")                                                            \
     ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \

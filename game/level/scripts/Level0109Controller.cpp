@@ -23,10 +23,6 @@ void Level0109Controller::describe(ClassBuilder<Level0109Controller>& c) {
         .field("onoffphase", &L::onoffphase, voltikon::Traced);
 }
 
-void Level0109Controller::wireGadgets() {
-    bar = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
-}
-
 void Level0109Controller::setUpGadgets() {
     lever->freezed = true;
 }
@@ -93,7 +89,7 @@ bool Level0109Controller::applyRule() {
     barOff();
     for (int k = 1; k <= 9; ++k)
         if (lever->phase >= static_cast<float>(k) / 10.0f) bar[static_cast<std::size_t>(k - 1)]->phase = true;
-    if (lever->phase == 1.0f) sled10->phase = true;
+    if (lever->phase == 1.0f) bar[9]->phase = true;
 
     if (knob->phase > knobPhase) {
         if (lever->phase >= kKnobUpLever) {

@@ -26,8 +26,6 @@ class LevelScript : public Behaviour {
 
     // Finds the level's gadgets: the look-up its gadget table defines (VOLTIKON_LEVEL_GADGETS).
     virtual void findGadgets() = 0;
-    // Packs found gadgets into the rows and groups the rule works on, for the levels that have them.
-    virtual void wireGadgets() {}
     // The gadget state the level starts from (lamps lit, a meter's start value, a lever locked).
     virtual void setUpGadgets() {}
     // The part of a rule that must run before the finished check, for the few levels that have one.
@@ -37,9 +35,6 @@ class LevelScript : public Behaviour {
     // The lamp lit when the machine is on; levels whose indicators are lit by the rule itself have none.
     virtual Lamp* mainLamp() const { return nullptr; }
 
-    template <class G> G* findGadget(std::string_view path) const {
-        return &engine().requireComponent<G>(path);
-    }
     float now() const { return engine().time(); }
     float frameTime() const { return engine().deltaTime(); }
     // Plays a sound once on the shared effect source at the source's own volume.
