@@ -2,12 +2,11 @@
 // A level's gadgets, declared once in a table from which the members, the inspection fields and the start-up
 // look-up all come. In the level's header, before the class:
 //
-//   #define LEVEL0110_GADGETS(ONE, MANY, GRID)  (one entry a line, each line but the last ending in a
-//   backslash)
+//   #define LEVEL0110_GADGETS(ONE, MANY, GRID)    (one entry a line, all but the last ending in a backslash)
 //       ONE(PushButton, button, "Button01Controller", "Button01_1")
 //       MANY(Lamp, led, 3, "led#", from("Led01Controller", "Led01_#"))
-//       GRID(Lamp, rows, 3, 10, "sled##", from("Led04Controller", "Led04_##", 8).then("Led03Controller",
-//       "Led03_##", 2, 9))
+//       GRID(Lamp, rows, 3, 10, "sled##",
+//            from("Led04Controller", "Led04_##", 8).then("Led03Controller", "Led03_##", 2, 9))
 //
 // in the class body `VOLTIKON_LEVEL_GADGETS(Level0110Controller, LEVEL0110_GADGETS)` (a scene script that is
 // not a LevelScript uses `VOLTIKON_GADGETS`), and in its .cpp
