@@ -224,8 +224,10 @@ template <class T, class A> void referenceFields(ClassBuilder<T>& c, std::string
     void findGadgets() __VA_ARGS__;                                                                          \
     static void describeGadgets(ClassBuilder<Owner>& c);
 
-// In the level's class body: the members, the look-up and the inspection fields.
-#define VOLTIKON_LEVEL_GADGETS(Level, LIST) VOLTIKON_GADGET_DECLARATIONS_(Level, LIST, override)
+// In the level's class body: the members, the look-up and the inspection fields (which the frame registers).
+#define VOLTIKON_LEVEL_GADGETS(Level, LIST)                                                                  \
+    VOLTIKON_GADGET_DECLARATIONS_(Level, LIST, override)                                                     \
+    friend class ::voltikon::game::LevelScript;
 // The same for a scene script of its own frame, which calls findGadgets() itself at start-up.
 #define VOLTIKON_GADGETS(Owner, LIST) VOLTIKON_GADGET_DECLARATIONS_(Owner, LIST)
 

@@ -2,16 +2,10 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Gallery03Controller) {
-    Gallery03Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Gallery03Controller, GALLERY03_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Gallery03Controller, GALLERY03_GADGETS)
 
 void Gallery03Controller::describe(ClassBuilder<Gallery03Controller>& c) {
     using G = Gallery03Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("drive", &G::drive);
 }
 

@@ -14,8 +14,6 @@ class Level0101Controller : public LevelScript {
   public:
     Level0101Controller() : LevelScript(50.0f, 10.0f, 2.0f) {}
 
-    static void describe(ClassBuilder<Level0101Controller>& c);
-
   private:
     bool applyRule() override;
     Lamp* mainLamp() const override { return led.get(); }

@@ -20,8 +20,6 @@ class Level0102Controller : public LevelScript {
   public:
     Level0102Controller() : LevelScript(50.0f, 10.0f, 2.0f) {}
 
-    static void describe(ClassBuilder<Level0102Controller>& c);
-
   private:
     bool applyRule() override;
 

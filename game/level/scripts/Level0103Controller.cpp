@@ -2,16 +2,10 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0103Controller) {
-    Level0103Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0103Controller, LEVEL0103_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0103Controller, LEVEL0103_GADGETS)
 
 void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
     using L = Level0103Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("waitTimeStart", &L::waitTimeStart, voltikon::Traced)
         .field("waitTime", &L::waitTime, voltikon::Traced)
         .field("level", &L::level, voltikon::Traced)

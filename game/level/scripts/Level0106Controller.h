@@ -22,8 +22,6 @@ class Level0106Controller : public LevelScript {
   public:
     Level0106Controller() : LevelScript(50.0f, 10.0f, 1.8f) {}
 
-    static void describe(ClassBuilder<Level0106Controller>& c);
-
   private:
     void setUpGadgets() override;
     bool applyRule() override;

@@ -9,16 +9,10 @@ constexpr float kKnobUpLever = 0.8f; // the lever travel a step up of the knob n
 constexpr float kKnobUpCost = 0.65f; // and what it costs
 } // namespace
 
-VOLTIKON_CLASS(Level0109Controller) {
-    Level0109Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0109Controller, LEVEL0109_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0109Controller, LEVEL0109_GADGETS)
 
 void Level0109Controller::describe(ClassBuilder<Level0109Controller>& c) {
     using L = Level0109Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("knobPhase", &L::knobPhase, voltikon::Traced)
         .field("onoffphase", &L::onoffphase, voltikon::Traced);
 }

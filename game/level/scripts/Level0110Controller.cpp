@@ -3,16 +3,10 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0110Controller) {
-    Level0110Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0110Controller, LEVEL0110_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0110Controller, LEVEL0110_GADGETS)
 
 void Level0110Controller::describe(ClassBuilder<Level0110Controller>& c) {
     using L = Level0110Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("score", &L::score, voltikon::Traced)
         .field("speed", &L::speed, voltikon::Traced)
         .field("waitStart", &L::waitStart, voltikon::Traced);

@@ -15,16 +15,10 @@ const std::array<std::vector<int>, 3> kSequences = {{
 
 } // namespace
 
-VOLTIKON_CLASS(Level0112Controller) {
-    Level0112Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0112Controller, LEVEL0112_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0112Controller, LEVEL0112_GADGETS)
 
 void Level0112Controller::describe(ClassBuilder<Level0112Controller>& c) {
     using L = Level0112Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("levelPhase", &L::levelPhase, voltikon::Traced)
         .field("timer", &L::timer, voltikon::Traced)
         .field("seconds", &L::seconds, voltikon::Traced)

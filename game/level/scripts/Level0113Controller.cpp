@@ -17,16 +17,10 @@ const std::array<std::vector<int>, 4> kSequences = {{
 
 } // namespace
 
-VOLTIKON_CLASS(Level0113Controller) {
-    Level0113Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0113Controller, LEVEL0113_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0113Controller, LEVEL0113_GADGETS)
 
 void Level0113Controller::describe(ClassBuilder<Level0113Controller>& c) {
     using L = Level0113Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("levelPhase", &L::levelPhase, voltikon::Traced)
         .field("timer", &L::timer, voltikon::Traced)
         .field("seconds", &L::seconds, voltikon::Traced)

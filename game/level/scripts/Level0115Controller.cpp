@@ -9,16 +9,7 @@ namespace {
 constexpr std::array<std::array<int, 3>, 3> kCombinations = {{{0, 1, 2}, {1, 2, 2}, {2, 1, 1}}};
 } // namespace
 
-VOLTIKON_CLASS(Level0115Controller) {
-    Level0115Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0115Controller, LEVEL0115_GADGETS)
-
-void Level0115Controller::describe(ClassBuilder<Level0115Controller>& c) {
-    describeFrame(c);
-    describeGadgets(c);
-}
+VOLTIKON_LEVEL_SCRIPT(Level0115Controller, LEVEL0115_GADGETS)
 
 bool Level0115Controller::applyRule() {
     const std::array<Handle<Lamp>, 3> lamps = {led1, led2, led3};

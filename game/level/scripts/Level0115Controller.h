@@ -24,8 +24,6 @@ class Level0115Controller : public LevelScript {
   public:
     Level0115Controller() : LevelScript(50.0f, 10.0f, 1.8f) {}
 
-    static void describe(ClassBuilder<Level0115Controller>& c);
-
   private:
     bool applyRule() override;
 

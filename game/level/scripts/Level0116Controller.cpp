@@ -32,16 +32,10 @@ bool isPowerOfTwo(int n) {
 
 } // namespace
 
-VOLTIKON_CLASS(Level0116Controller) {
-    Level0116Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0116Controller, LEVEL0116_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0116Controller, LEVEL0116_GADGETS)
 
 void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
     using L = Level0116Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("level", &L::level, voltikon::Traced)
         .field("number", &L::number, voltikon::Traced)
         .field("exnumber1", &L::exnumber1, voltikon::Traced)

@@ -7,16 +7,10 @@ constexpr float kStepTime = 0.2f;
 constexpr int kRunFeed = 5; // lamps fed after the one lit by the press: a run of six
 } // namespace
 
-VOLTIKON_CLASS(Level0117Controller) {
-    Level0117Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0117Controller, LEVEL0117_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0117Controller, LEVEL0117_GADGETS)
 
 void Level0117Controller::describe(ClassBuilder<Level0117Controller>& c) {
     using L = Level0117Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("waitStart", &L::waitStart, voltikon::Traced)
         .field("buf1", &L::buf1, voltikon::Traced)
         .field("buf2", &L::buf2, voltikon::Traced)

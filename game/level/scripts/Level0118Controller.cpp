@@ -6,16 +6,10 @@ namespace {
 constexpr int kSequenceDone = 5;
 } // namespace
 
-VOLTIKON_CLASS(Level0118Controller) {
-    Level0118Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0118Controller, LEVEL0118_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0118Controller, LEVEL0118_GADGETS)
 
 void Level0118Controller::describe(ClassBuilder<Level0118Controller>& c) {
     using L = Level0118Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("openCase", &L::openCase, voltikon::Traced).field("onoffphase", &L::onoffphase, voltikon::Traced);
 }
 

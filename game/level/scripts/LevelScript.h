@@ -19,6 +19,15 @@ class LevelScript : public Behaviour {
     void start() override;
     void update() override;
 
+    // Registers a level's inspection fields: the frame's, its gadget table's, then its own (`describe`).
+    template <class T> static void describeLevel(ClassBuilder<T>& c) {
+        describeFrame(c);
+        T::describeGadgets(c);
+        T::describe(c);
+    }
+    // A level's own fields, for a level that has none.
+    template <class T> static void describe(ClassBuilder<T>&) {}
+
   protected:
     // The level's camera orbit limits in degrees and its pull-back distance for narrow screens.
     LevelScript(float camRotXMax, float camRotYMax, float correctCameraFactor)
@@ -40,7 +49,7 @@ class LevelScript : public Behaviour {
     // Plays a sound once on the shared effect source at the source's own volume.
     void playJingle(std::string_view path);
 
-    // Registers the frame's references for inspection; every level's describe calls it first.
+    // Registers the frame's references for inspection.
     template <class T> static void describeFrame(ClassBuilder<T>& c) {
         gadget::referenceField(c, "audioControl", static_cast<AudioSource * T::*>(&T::audioControl));
         gadget::referenceField(c, "finished", static_cast<LevelFinished * T::*>(&T::finished));
@@ -58,3 +67,10 @@ class LevelScript : public Behaviour {
 };
 
 } // namespace voltikon::game
+
+// In the level's .cpp file: registers the level under its class name and defines its gadget table's look-up.
+#define VOLTIKON_LEVEL_SCRIPT(Level, LIST)                                                                   \
+    VOLTIKON_CLASS(Level) {                                                                                  \
+        ::voltikon::game::LevelScript::describeLevel(c);                                                     \
+    }                                                                                                        \
+    VOLTIKON_LEVEL_GADGET_TABLE(Level, LIST)
