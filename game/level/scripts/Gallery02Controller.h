@@ -1,14 +1,11 @@
 #pragma once
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/gadgets/buttons/PushButton.h"
-#include "game/gadgets/cogs/Cog021Controller.h"
-#include "game/gadgets/cogs/Cog022Controller.h"
-#include "game/gadgets/cogs/Cog023Controller.h"
+#include "game/gadgets/cogs/Cog.h"
 #include "game/gadgets/cogs/Counter02Controller.h"
-#include "game/gadgets/knobs/Knob02Controller.h"
-#include "game/gadgets/levers/Lever02Controller.h"
+#include "game/gadgets/levers/Lever.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/meters/Meter021Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/levers/Pipe028Controller.h"
 #include "game/gadgets/lamps/Pipe02Controller.h"
 #include "game/gadgets/levers/Spring02Controller.h"
@@ -21,16 +18,16 @@ namespace voltikon::game {
 
 #define GALLERY02_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Pipe028Controller, valve, "Pipe028Controller", "Pipe028_1/Handle")                                   \
-    ONE(Cog021Controller, valveCog, "Cog021Controller", "Cog021_1")                                          \
+    ONE(Cog, valveCog, "Cog021Controller", "Cog021_1")                                                       \
     ONE(Pipe02Controller, pipe, "Pipe02Controller", "Pipe02_1")                                              \
     ONE(Wheel02Controller, wheel, "Wheel02Controller", "Wheel02_1/Wheel")                                    \
     ONE(Counter02Controller, counter, "Counter02Controller", "Counter02_1")                                  \
-    ONE(Cog022Controller, wheelCog, "Cog022Controller", "Cog022_1")                                          \
-    ONE(Knob02Controller, knob, "Knob02Controller", "Knob02_1")                                              \
+    ONE(Cog, wheelCog, "Cog022Controller", "Cog022_1")                                                       \
+    ONE(ToggleSwitch, knob, "Knob02Controller", "Knob02_1")                                                  \
     ONE(Spring02Controller, spring, "Spring02Controller", "Spring02_1")                                      \
-    ONE(Meter021Controller, meter, "Meter021Controller", "Meter021_1")                                       \
-    ONE(Lever02Controller, lever, "Lever02Controller", "Lever02_1/Handle")                                   \
-    ONE(Cog023Controller, leverCog, "Cog023Controller", "Cog023_1")                                          \
+    ONE(NeedleMeter, meter, "Meter021Controller", "Meter021_1")                                              \
+    ONE(Lever, lever, "Lever02Controller", "Lever02_1/Handle")                                               \
+    ONE(Cog, leverCog, "Cog023Controller", "Cog023_1")                                                       \
     ONE(ToggleSwitch, button1, "Button021Controller", "Button021_1")                                         \
     ONE(Lamp, light1, "Light021Controller", "Light021_1")                                                    \
     ONE(PushButton, button2, "Button022Controller", "Button022_1")                                           \

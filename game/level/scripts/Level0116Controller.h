@@ -15,8 +15,8 @@ namespace voltikon::game {
     ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2") /* worth 4 */                             \
     ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3") /* worth 2 */                             \
     ONE(ToggleSwitch, switch4, "Switch01Controller", "Switch01_4") /* worth 1 */                             \
-    /* lamp j of segment s: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right, 6 lower left, 7 lower    \
-     * right */                                                                                              \
+    /* lamp j of segment s: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right, 6 lower left, */         \
+    /* 7 lower right */                                                                                      \
     GRID(Lamp, segments, 7, 3, "sled##", from("Led03Controller", "Led03_#_#"))
 
 // Level 0116: a seven-segment digit of 21 small lamps shows a number after a short run of random digits; the
