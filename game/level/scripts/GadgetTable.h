@@ -114,14 +114,14 @@ void requireGadgets(Engine& engine, std::array<Handle<G>, N>& into, const Source
         for (std::size_t k = 0; k < count; ++k, ++at) {
             if (at >= N) throw std::logic_error("gadget table: the runs overfill their array");
             const std::size_t n = run.first + k;
-            const std::string path = row ? numbered(run.pattern, {row, n}) : numbered(run.pattern, {n});
-            const bool classNumbered = marks(run.className) != 0;
-            const std::string cls = !classNumbered ? std::string(run.className)
-                                    : row          ? numbered(run.className, {row, n})
-                                                   : numbered(run.className, {n});
-            into[at] = requireGadget<G>(engine, path, cls);
+            auto number = [&](const char* pattern) {
+                return row ? numbered(pattern, {row, n}) : numbered(pattern, {n});
+            };
+            const std::string cls = marks(run.className) ? number(run.className) : std::string(run.className);
+            into[at] = requireGadget<G>(engine, number(run.pattern), cls);
         }
     }
+    if (at != N) throw std::logic_error("gadget table: the runs leave part of their array empty");
 }
 
 template <class G, std::size_t C, std::size_t R>
