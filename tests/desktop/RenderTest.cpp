@@ -727,3 +727,30 @@ TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
         EXPECT_EQ(r.stats().failedPrograms, 0);
     }
 }
+
+// The glyph atlas texture starts small and grows when its glyphs need more rows, copying what it holds: the
+// texts drawn before it grew look the same after.
+TEST_F(Render, TextsLookTheSameAfterTheGlyphAtlasGrew) {
+    gfx::GlRenderer& r = window()->renderer();
+    Booted b = boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    Driver(e).frames(2);
+    r.setAlwaysRedraw(true);
+    const Frame before = draw(e, "atlas-before");
+    const int rows = r.stats().atlasRows;
+    ASSERT_GT(rows, 0);
+    Text& seconds = e.require("inGameGUI/Canvas/Seconds").requireComponent<Text>();
+    const std::string text = seconds.text;
+    const float size = seconds.fontSize;
+    // Large letters of three alphabets, enough to fill several shelves.
+    seconds.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯΑΒΓΔΕΖΗΘ"
+                   "ΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ";
+    seconds.fontSize = 140.0f;
+    draw(e);
+    EXPECT_GT(r.stats().atlasRows, rows) << "the atlas did not grow";
+    seconds.text = text;
+    seconds.fontSize = size;
+    const Frame after = draw(e, "atlas-after");
+    r.setAlwaysRedraw(false);
+    EXPECT_TRUE(after.rgba == before.rgba) << changedShare(before, after) << " of the pixels differ";
+}

@@ -2034,6 +2034,7 @@ void GlRenderer::Impl::finishFrame() {
     stats.meshes = meshes.size();
     stats.textures = textures.size();
     stats.glyphs = atlas.glyphCount();
+    stats.atlasRows = atlasTexH;
     stats.failedPrograms = failedPrograms;
 }
 

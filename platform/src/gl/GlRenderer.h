@@ -41,6 +41,7 @@ struct RenderStats {
     std::size_t meshes = 0;   // cached meshes
     std::size_t textures = 0; // cached picture textures
     std::size_t glyphs = 0;   // glyphs in the atlas
+    int atlasRows = 0;        // rows of the atlas texture (of 2048): as many as its glyphs need
     bool redrawn3d = false;   // the 3D picture changed in this frame (else its kept copy was shown)
     float redrawnShare = 0;   // the part of the screen whose 3D picture was drawn again
     float redrawnUiShare = 0; // the part of the screen whose widgets were drawn again
