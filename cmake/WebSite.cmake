@@ -20,7 +20,7 @@ set_target_properties(voltikon-web PROPERTIES OUTPUT_NAME voltikon SUFFIX .js RU
 set_property(TARGET voltikon-web APPEND PROPERTY LINK_DEPENDS ${VOLTIKON_CONTENT_FILES})
 target_link_options(voltikon-web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_voltikon_start,_voltikon_expect,_voltikon_screen_point
+  -sEXPORTED_FUNCTIONS=_main,_voltikon_start,_voltikon_expect,_voltikon_screen_point,_voltikon_recording,_voltikon_hold
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   "SHELL:--exclude-file *.md"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

@@ -96,6 +96,10 @@
     screenPoint: function (object) {
       return JSON.parse(UTF8ToString(Module.ccall("voltikon_screen_point", "number", ["string"], [object])));
     },
+    // With window.voltikonRecord set before the page loads: the touches so far as a scenario script.
+    recording: function () { return UTF8ToString(Module.ccall("voltikon_recording", "number", [], [])); },
+    // Stops the frames (the picture stays) or lets them go on.
+    hold: function (on) { Module.ccall("voltikon_hold", null, ["number"], [on ? 1 : 0]); },
   };
 
   if ("serviceWorker" in navigator && location.protocol !== "file:")
