@@ -5,7 +5,7 @@
 // NN-name.save.dat, the save file the page load started with (none on the first).
 "use strict";
 const path = require("path"), fs = require("fs");
-const { chromium } = require("playwright-core");
+const { launch, PHONE } = require("./browser.js");
 const { serve } = require("./serve.js");
 
 const [siteDir, shotsDir] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -84,14 +84,10 @@ async function started() {
   fs.mkdirSync(shotsDir, { recursive: true });
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist"],
-  });
+  const browser = await launch();
   let status = 0;
   try {
-    const context = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6,
-                                               hasTouch: true, isMobile: true });
+    const context = await browser.newContext(PHONE);
     // The page records the touches, for the desktop to replay (compare.js).
     await context.addInitScript(() => { window.voltikonRecord = true; });
     page = await context.newPage();
@@ -102,14 +98,18 @@ async function started() {
     const t0 = Date.now();
     await page.goto(url);
     await page.waitForSelector("#loading", { state: "visible" });
+    await started();
+    const testMs = Date.now() - t0;
+    const menuMs = await page.evaluate(() => performance.getEntriesByName("voltikon-ready")[0].startTime);
+    // The paint entry comes when the compositor reports the frame, which may be after the game is ready.
+    await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length, null, { timeout: 5000 })
+      .catch(() => {});
     const loadingMs = await page.evaluate(() => {
       const p = performance.getEntriesByName("first-contentful-paint")[0];
-      return p ? p.startTime : performance.now();
+      return p ? p.startTime : NaN;
     });
-    await started();
-    const menuMs = await page.evaluate(() => performance.now());
     console.log(`loading screen at ${loadingMs.toFixed(0)} ms, menu at ${menuMs.toFixed(0)} ms after navigation ` +
-                `(${Date.now() - t0} ms in the test)`);
+                `(${testMs} ms in the test)`);
     await expectHolds("scene == Menu");
     await shot("menu");
 

@@ -7,6 +7,13 @@
   var canvas = document.getElementById("canvas");
   var syncing = false, syncAgain = false;
 
+  // The program is fetched and compiled from here, while the glue script (voltikon.js) is still on its way,
+  // instead of after it; the content package comes through the preload link in the page's head.
+  var program = WebAssembly.compileStreaming && fetch("voltikon.wasm", { credentials: "same-origin" }).then(function (r) {
+    if (!r.ok) throw new Error("voltikon.wasm: " + r.status);
+    return WebAssembly.compileStreaming(r);
+  });
+
   var Module = (window.Module = {
     canvas: canvas,
     voltikonBack: 0,
@@ -17,6 +24,7 @@
     },
     monitorRunDependencies: function () {},
     voltikonReady: function () {
+      performance.mark("voltikon-ready");
       document.getElementById("loading").style.display = "none";
       window.voltikon.ready = true;
       if (window.voltikon.onready) window.voltikon.onready();
@@ -45,6 +53,12 @@
     voltikonAudio: function (ptr, frames) { pushAudio(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + frames * 2)); },
     voltikonVibrate: function (ms) { if (navigator.vibrate) navigator.vibrate(ms); },
   });
+  if (program)
+    Module.instantiateWasm = function (imports, done) {
+      program.then(function (m) { return WebAssembly.instantiate(m, imports).then(function (i) { done(i, m); }); })
+        .catch(function (e) { Module.voltikonFailed("the game did not load: " + e); });
+      return {};
+    };
 
   // Sound: the mixer's samples go through a ring into a script processor. Browsers allow sound only after a
   // touch, so the context is made on the first one.
