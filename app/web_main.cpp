@@ -83,6 +83,7 @@ EMSCRIPTEN_KEEPALIVE void voltikon_start() {
         if (!langGiven) opt.lang = backend.systemLanguage();
         std::string error;
         if (!backend.open(error)) throw std::runtime_error(error);
+        js_mark("gl-opened");
         host = std::make_unique<app::Host>(opt);
         backend.connect(*host->engine);
         host->boot(opt.scene);
