@@ -97,7 +97,7 @@ async function started() {
 
     const t0 = Date.now();
     await page.goto(url);
-    await page.waitForSelector("#loading", { state: "visible" });
+    // (the loading screen is gone again by the time the game is ready, which may be before a check for it)
     await started();
     const testMs = Date.now() - t0;
     const menuMs = await page.evaluate(() => performance.getEntriesByName("voltikon-ready")[0].startTime);
