@@ -8,11 +8,16 @@
   var syncing = false, syncAgain = false;
 
   // The program is fetched and compiled from here, while the glue script (voltikon.js) is still on its way,
-  // instead of after it; the content package comes through the preload link in the page's head.
-  var program = WebAssembly.compileStreaming && fetch("voltikon.wasm", { credentials: "same-origin" }).then(function (r) {
+  // instead of after it; the content package comes through the preload link in the page's head. Compiling as
+  // it downloads needs the server to say application/wasm; from a server that does not, it compiles after.
+  var program = fetch("voltikon.wasm", { credentials: "same-origin" }).then(function (r) {
     if (!r.ok) throw new Error("voltikon.wasm: " + r.status);
-    return WebAssembly.compileStreaming(r);
+    var whole = r.clone();
+    return WebAssembly.compileStreaming(r).catch(function () {
+      return whole.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+    });
   });
+  program.catch(function () {}); // reported when the glue asks for it
 
   var Module = (window.Module = {
     canvas: canvas,
@@ -53,12 +58,11 @@
     voltikonAudio: function (ptr, frames) { pushAudio(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + frames * 2)); },
     voltikonVibrate: function (ms) { if (navigator.vibrate) navigator.vibrate(ms); },
   });
-  if (program)
-    Module.instantiateWasm = function (imports, done) {
-      program.then(function (m) { return WebAssembly.instantiate(m, imports).then(function (i) { done(i, m); }); })
-        .catch(function (e) { Module.voltikonFailed("the game did not load: " + e); });
-      return {};
-    };
+  Module.instantiateWasm = function (imports, done) {
+    program.then(function (m) { return WebAssembly.instantiate(m, imports).then(function (i) { done(i, m); }); })
+      .catch(function (e) { Module.voltikonFailed("the game did not load: " + e); });
+    return {};
+  };
 
   // Sound: the mixer's samples go through a ring into a script processor. Browsers allow sound only after a
   // touch, so the context is made on the first one.
