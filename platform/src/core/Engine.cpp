@@ -3,6 +3,7 @@
 #include "JsonUtil.h"
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace voltikon {
 
@@ -162,16 +163,35 @@ enum ComponentKind : std::uint8_t { kOther, kCollider, kAnimation, kRenderer, kL
 } // namespace
 
 void Engine::classify(Component& c) {
+    // Found by casts once per class (a few hundred instructions), then looked up by the class's record.
+    struct Kinds {
+        std::uint8_t kind;
+        bool widget, behaviour;
+    };
+    thread_local std::unordered_map<const ComponentInfo*, Kinds> known;
     Component* p = &c;
-    c.kind_ = dynamic_cast<BoxCollider*>(p)    ? kCollider
-              : dynamic_cast<Animation*>(p)    ? kAnimation
-              : dynamic_cast<MeshRenderer*>(p) ? kRenderer
-              : dynamic_cast<Light*>(p)        ? kLight
-              : dynamic_cast<Canvas*>(p)       ? kCanvas
-              : dynamic_cast<TextMesh*>(p)     ? kTextMesh
-                                               : kOther;
-    c.widget_ = dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Graphic*>(p);
-    c.behaviour_ = dynamic_cast<Behaviour*>(p);
+    auto it = c.info_ ? known.find(c.info_) : known.end();
+    if (it == known.end()) {
+        const Kinds k{dynamic_cast<BoxCollider*>(p)    ? kCollider
+                      : dynamic_cast<Animation*>(p)    ? kAnimation
+                      : dynamic_cast<MeshRenderer*>(p) ? kRenderer
+                      : dynamic_cast<Light*>(p)        ? kLight
+                      : dynamic_cast<Canvas*>(p)       ? kCanvas
+                      : dynamic_cast<TextMesh*>(p)     ? kTextMesh
+                                                       : kOther,
+                      dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Graphic*>(p),
+                      dynamic_cast<Behaviour*>(p) != nullptr};
+        if (!c.info_) {
+            c.kind_ = k.kind;
+            c.widget_ = k.widget;
+            c.behaviour_ = dynamic_cast<Behaviour*>(p);
+            return;
+        }
+        it = known.emplace(c.info_, k).first;
+    }
+    c.kind_ = it->second.kind;
+    c.widget_ = it->second.widget;
+    c.behaviour_ = it->second.behaviour ? static_cast<Behaviour*>(p) : nullptr;
 }
 
 void Engine::registerComponent(Component& c) {
