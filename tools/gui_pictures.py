@@ -159,6 +159,8 @@ def final_pose(clip_name):
 
 
 ON_CLIPS = {"Switch01": "Switch01On", "Switch02": "Switch02On"}
+# Scene objects that a solved machine shows moved: the big red button's lid stands open.
+OBJECT_ON_CLIPS = {"BigRedButton_case": "case"}
 
 
 class Machine:
@@ -196,7 +198,13 @@ class Machine:
             p = xf.apply([0, 0, 0])
             self.centres.setdefault(o["name"], (p[0], p[2], 1))
         self.components(o, xf, owner or o.get("name"), None)
+        pose = {}
+        if self.lit and o.get("name") in OBJECT_ON_CLIPS:
+            pose = final_pose(OBJECT_ON_CLIPS[o["name"]])
+        pose.update(self.poses.get(o.get("name"), {}))
         for c in o.get("children", []):
+            if c.get("name") in pose:
+                c = dict(c, rotation=pose[c["name"]])
             self.object(c, xf, owner, prefab_pose)
 
     def walk(self, o, parent, owner, prefab, pose, path, is_root=False, extra=None):
@@ -911,13 +919,14 @@ def hint0117():
 def hint0118():
     on = switch_on("Switch01")
     poses = {s: on for s in ("s1", "s2", "s3", "s4", "s5")}
+    poses["BigRedButton_case"] = final_pose("case")
     h = Hint("Level0118", poses=poses)
     for sw, n in (("s3", 1), ("s1", 2), ("s4", 3), ("s2", 4), ("s5", 5)):
         h.add(badge(h.at(sw, 0, -0.55), n, r=14))
     h.add(press(h, "BigRedButton_button", 0.45))
     h.add(badge(h.at("BigRedButton_button", 0.85, -0.75), 6))
-    # The lid swings open first.
-    h.add(turn(h.at("BigRedButton_button", 0, 0.2), h.size("BigRedButton_button", 1.0), -150, -100))
+    # The lid swings open once the switches are right.
+    h.add(arrow(h.at("BigRedButton_button", -0.95, 0.2), h.at("BigRedButton_button", -0.95, -0.75)))
     return h
 
 
