@@ -175,9 +175,9 @@ class Machine:
         self.lit = lit
         self.poses = poses or {}
         for child in pivot.get("children", []):
-            self.object(child, Xf(), None, None)
+            self.object(child, Xf(), None)
 
-    def object(self, o, parent, owner, prefab_pose):
+    def object(self, o, parent, owner):
         if "prefab" in o:
             prefab = o["prefab"]
             root = load(os.path.join(CONTENT, "prefabs", prefab + ".json"))["root"]
@@ -205,7 +205,7 @@ class Machine:
         for c in o.get("children", []):
             if c.get("name") in pose:
                 c = dict(c, rotation=pose[c["name"]])
-            self.object(c, xf, owner, prefab_pose)
+            self.object(c, xf, owner)
 
     def walk(self, o, parent, owner, prefab, pose, path, is_root=False, extra=None):
         if is_root:
@@ -215,7 +215,7 @@ class Machine:
             xf = parent.then(o.get("position"), rotation, o.get("scale"))
         self.components(o, xf, owner, prefab)
         for c in (extra or {}).get("children", []):
-            self.object(c, xf, owner, None)
+            self.object(c, xf, owner)
         for c in o.get("children", []):
             self.walk(c, xf, owner, prefab, pose, (path + "/" if path else "") + c["name"])
 
@@ -625,10 +625,8 @@ def switch_on(prefab):
 
 
 def hint0101():
-    h = Hint("Level0101", poses={})
-    h.m = Machine("Level0101", False)
-    lit = Machine("Level0101", True)
-    h.m.parts = [p for p in h.m.parts if p.owner != "Led01_1"] + [p for p in lit.parts if p.owner == "Led01_1"]
+    h = Hint("Level0101")
+    lit_only(h, "Level0101", ["Led01_1"])
     h.add(press(h, "Button01_1"))
     h.add(arrow(h.at("Button01_1", 0, -0.95), h.at("Led01_1", 0, 0.75)))
     return h
@@ -784,7 +782,9 @@ def hint0110():
     for row in ("1", "2", "3"):
         h.add(arrow(h.at("Led04_%s1" % row, 0, 0.42), h.at("Led03_%s10" % row, 0.1, 0.42), width=4))
     h.add(press(h, "Button01_2"))
-    h.add(times(h.at("Led03_c13", -0.1, -0.5), 16, size=28))
+    # Catch 16: a ring lamp, times 16, beside the bulb.
+    h.add([{"op": "circle", "cx": 150, "cy": 44, "r": 13, "stroke": "#ff4030", "strokeWidth": 7}])
+    h.add(times((186, 44), 16, size=30))
     return h
 
 
@@ -806,7 +806,7 @@ def hint0111():
 def hint0112():
     h = Hint("Level0112", side=0)
     lit_only(h, "Level0112", ["Led03_2"])
-    h.add(eye(h.at("Led03_2", 0, -0.55), 20))
+    h.add(eye(h.at("Led03_1", -0.62, 0), 18))
     for lamp, n in (("Led03_2", 1), ("Led03_3", 2), ("Led03_1", 3)):
         h.add(badge(h.at(lamp, 0.42, -0.3), n, r=13))
     for button, n in (("Button01_2", 1), ("Button01_3", 2), ("Button01_1", 3)):
@@ -836,12 +836,16 @@ def hint0114():
     h.add(blink(h.at("Led03_1"), h.size("Led03_1", 0.34)))
 
     def rocker(x, y, on):
-        ops = [{"op": "rect", "x": r2(x - 16), "y": r2(y - 26), "w": 32, "h": 52, "radius": 4, "fill": "#0d0d0f"},
-               {"op": "rect", "x": r2(x - 12), "y": r2(y - 22), "w": 24, "h": 44, "radius": 3, "fill": "#d91a14"},
-               {"op": "rect", "x": r2(x - 12), "y": r2(y - 22 if on else y), "w": 24, "h": 22, "radius": 3,
-                "fill": "#8c110d"}]
-        ops.append({"op": "line", "x1": r2(x), "y1": r2(y - 17), "x2": r2(x), "y2": r2(y - 7), "width": 3,
-                    "color": "#fff7c7" if on else "#8c8c80"})
+        # The rocker seen from above: the pressed end darker, its "I" mark lit when on.
+        ops = [{"op": "rect", "x": r2(x - 20), "y": r2(y - 32), "w": 40, "h": 64, "radius": 5, "fill": "#0d0d0f",
+                "stroke": INK, "strokeWidth": 2},
+               {"op": "rect", "x": r2(x - 15), "y": r2(y - 27), "w": 30, "h": 54, "radius": 4, "fill": "#e01c14"},
+               {"op": "rect", "x": r2(x - 15), "y": r2(y - 27 if on else y), "w": 30, "h": 27, "radius": 4,
+                "fill": "#7a0f0b"}]
+        ops.append({"op": "line", "x1": r2(x), "y1": r2(y - 21), "x2": r2(x), "y2": r2(y - 7), "width": 4,
+                    "color": "#fff7c7" if on else "#9a8c86"})
+        ops.append({"op": "circle", "cx": r2(x), "cy": r2(y + 14), "r": 6, "stroke": "#9a8c86" if on else "#f2ece0",
+                    "strokeWidth": 3})
         return ops
 
     def lamp(x, y, blinking):
@@ -853,7 +857,8 @@ def hint0114():
         return ops
 
     h.step(0, 1, lambda x, y: rocker(x, y, False))
-    h.step(1, 2, lambda x, y: turn((x, y), 20, -150, -30, width=4))
+    h.step(1, 2, lambda x, y: [{"op": "circle", "cx": x, "cy": y + 4, "r": 16, "fill": "#111316", "stroke": INK,
+                                 "strokeWidth": 2}] + turn((x, y + 4), 26, -150, -30, width=5))
     h.step(2, 3, lambda x, y: lamp(x, y, True))
     h.step(3, 4, lambda x, y: lamp(x, y, False))
     h.step(4, 5, lambda x, y: rocker(x, y, True))
@@ -937,11 +942,11 @@ def write(path, comment, width, height, ops):
     doc = {"comment": comment, "width": width, "height": height, "ops": ops}
     lines = ['{', '  "comment": %s,' % json.dumps(comment, ensure_ascii=False), '  "width": %d,' % width,
              '  "height": %d,' % height, '  "ops": [']
-    lines += ["    " + json.dumps(op, ensure_ascii=False) + ("," if i + 1 < len(ops) else "") for i, op in enumerate(ops)]
+    lines += ["    " + json.dumps(op, ensure_ascii=False) + ("," if i + 1 < len(ops) else "")
+              for i, op in enumerate(ops)]
     lines += ["  ]", "}"]
     text = "\n".join(lines) + "\n"
-    json.loads(text)  # the written file reads back as the document
-    assert json.loads(text) == doc
+    assert json.loads(text) == doc  # one operation a line, and still the same document
     open(path, "w", encoding="utf-8").write(text)
 
 
