@@ -166,13 +166,14 @@ OBJECT_ON_CLIPS = {"BigRedButton_case": "case"}
 class Machine:
     """Every visible part of a level's machine (under CameraPivot), projected onto the panel plane."""
 
-    def __init__(self, level, lit, poses=None):
+    def __init__(self, level, lit, poses=None, on=None):
         self.parts = []
         self.centres = {}  # gadget name -> (x, z, scale)
         self.kinds = {}  # gadget name -> prefab
         scene = load(os.path.join(CONTENT, "scenes", level + ".json"))
         pivot = next(o for o in scene["objects"] if o.get("name") == "CameraPivot")
-        self.lit = lit
+        self.lit = lit  # lamps lit
+        self.on = lit if on is None else on  # switches and lids in their "on" pose
         self.poses = poses or {}
         for child in pivot.get("children", []):
             self.object(child, Xf(), None)
@@ -188,7 +189,7 @@ class Machine:
             self.centres[name] = (p[0], p[2], s if not isinstance(s, list) else s[0])
             self.kinds[name] = prefab
             pose = {}
-            if self.lit and prefab in ON_CLIPS:
+            if self.on and prefab in ON_CLIPS:
                 pose = final_pose(ON_CLIPS[prefab])
             pose.update(self.poses.get(name, {}))
             self.walk(root, xf, name, prefab, pose, "", is_root=True, extra=o)
@@ -199,7 +200,7 @@ class Machine:
             self.centres.setdefault(o["name"], (p[0], p[2], 1))
         self.components(o, xf, owner or o.get("name"), None)
         pose = {}
-        if self.lit and o.get("name") in OBJECT_ON_CLIPS:
+        if self.on and o.get("name") in OBJECT_ON_CLIPS:
             pose = final_pose(OBJECT_ON_CLIPS[o["name"]])
         pose.update(self.poses.get(o.get("name"), {}))
         for c in o.get("children", []):
@@ -296,19 +297,25 @@ class View:
         self.oy = y + (h - (z1 - z0) * self.u) / 2 - z0 * self.u
 
     def p(self, x, z):
-        return [round(self.ox + x * self.u, 2), round(self.oy + z * self.u, 2)]
+        return [r2(self.ox + x * self.u), r2(self.oy + z * self.u)]
 
 
 def r2(v):
-    return round(v, 2)
+    # A tenth of a pixel is finer than anti-aliasing shows, and keeps the recipes small.
+    v = round(v, 1)
+    return int(v) if v == int(v) else v
 
 
-def draw_machine(m, view):
+def draw_machine(m, view, lenses_only=False):
+    """The machine's parts from the lowest up, each with its shadow; lenses_only draws just the lit lenses
+    and their glow, to lay over the same machine dark."""
     ops = []
     u = view.u
     order = sorted(range(len(m.parts)), key=lambda i: (m.parts[i].top, i))
     for i in order:
         p = m.parts[i]
+        if lenses_only and not p.glow:
+            continue
         base = p.colour
         if p.glow:
             base = lift(p.colour, 0.25)
@@ -316,10 +323,11 @@ def draw_machine(m, view):
         edge = hexcolour(shade(base, 0.45))
         # A soft shadow down and to the right, deeper for taller parts.
         off = max(1.0, min(6.0, p.top * u * 0.18))
+        shadow = p.top > 0.02 and not lenses_only
         if p.kind == "poly":
             pts = [view.p(x, z) for x, z in p.outline]
             ys = [q[1] for q in pts]
-            if p.top > 0.02:
+            if shadow:
                 ops.append({"op": "polygon", "points": [[r2(a + off * 0.5), r2(b + off)] for a, b in pts],
                             "fill": "#00000048"})
             ops.append({"op": "polygon", "points": pts,
@@ -329,7 +337,7 @@ def draw_machine(m, view):
             cx, cz, rx, rz = p.outline
             c = view.p(cx, cz)
             r, ry = rx * u, rz * u
-            if p.top > 0.02:
+            if shadow:
                 ops.append(ellipse(c[0] + off * 0.5, c[1] + off, r, ry, fill="#00000048"))
             fill = {"radial": [r2(c[0] - r * 0.35), r2(c[1] - ry * 0.35), r2(max(r, ry) * 1.5)],
                     "stops": [[0, hi], [1, lo]]}
@@ -397,7 +405,7 @@ def rotate_pts(pts, angle, origin):
     return [[r2(ox + x * c - y * s), r2(oy + x * s + y * c)] for x, y in pts]
 
 
-def capsule(x0, y0, x1, y1, r, n=10):
+def capsule(x0, y0, x1, y1, r, n=6):
     """A stadium from (x0, y0) to (x1, y1) with radius r, as polygon points (clockwise on screen)."""
     a = math.atan2(y1 - y0, x1 - x0)
     pts = []
@@ -955,15 +963,17 @@ def main():
     names = []
     for level in LEVELS:
         digits = level[5:]
-        for lit in (False, True):
-            m = Machine(level, lit)
-            size = 480
-            view = View(m.bounds(), 10, 10, size - 20, size - 20)
-            name = "machine" + digits + ("_lit" if lit else "")
-            write(os.path.join(out, name + ".json"),
-                  "Written by tools/gui_pictures.py from the scene: the machine of %s%s." %
-                  (level, ", switched on" if lit else ", lamps dark"), size, size, draw_machine(m, view))
-            names.append("GUI/" + name)
+        # The cutscene's machine arrives with its switches on, then the lit lenses fade in over it.
+        size = 480
+        dark = Machine(level, False, on=True)
+        view = View(dark.bounds(), 10, 10, size - 20, size - 20)
+        write(os.path.join(out, "machine%s.json" % digits),
+              "Written by tools/gui_pictures.py from the scene: the machine of %s, set but not yet lit." % level,
+              size, size, draw_machine(dark, view))
+        write(os.path.join(out, "machine%s_lit.json" % digits),
+              "Written by tools/gui_pictures.py from the scene: the lit lamps of %s, over its machine." % level,
+              size, size, draw_machine(Machine(level, True), view, lenses_only=True))
+        names += ["GUI/machine" + digits, "GUI/machine%s_lit" % digits]
         h = HINTS[level]()
         write(os.path.join(out, "hint" + digits + ".json"),
               "Written by tools/gui_pictures.py: the hint of %s, the machine with hands, arrows and numbers." % level,
