@@ -52,16 +52,16 @@ void Gallery02Controller::start() {
     finished = &gameObject().requireComponent<LevelFinished>();
 
     valve = &e.requireComponent<Pipe028Controller>("Pipe028_1/Handle");
-    valveCog = &e.requireComponent<Cog021Controller>("Cog021_1");
+    valveCog = &e.requireComponent<Cog>("Cog021_1");
     pipe = &e.requireComponent<Pipe02Controller>("Pipe02_1");
     wheel = &e.requireComponent<Wheel02Controller>("Wheel02_1/Wheel");
     counter = &e.requireComponent<Counter02Controller>("Counter02_1");
-    wheelCog = &e.requireComponent<Cog022Controller>("Cog022_1");
-    knob = &e.requireComponent<Knob02Controller>("Knob02_1");
+    wheelCog = &e.requireComponent<Cog>("Cog022_1");
+    knob = &e.requireComponent<ToggleSwitch>("Knob02_1");
     spring = &e.requireComponent<Spring02Controller>("Spring02_1");
-    meter = &e.requireComponent<Meter021Controller>("Meter021_1");
-    lever = &e.requireComponent<Lever02Controller>("Lever02_1/Handle");
-    leverCog = &e.requireComponent<Cog023Controller>("Cog023_1");
+    meter = &e.requireComponent<NeedleMeter>("Meter021_1");
+    lever = &e.requireComponent<Lever>("Lever02_1/Handle");
+    leverCog = &e.requireComponent<Cog>("Cog023_1");
     button1 = &e.requireComponent<ToggleSwitch>("Button021_1");
     light1 = &e.requireComponent<Lamp>("Light021_1");
     button2 = &e.requireComponent<PushButton>("Button022_1");

@@ -1,14 +1,11 @@
 #pragma once
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/gadgets/buttons/PushButton.h"
-#include "game/gadgets/cogs/Cog021Controller.h"
-#include "game/gadgets/cogs/Cog022Controller.h"
-#include "game/gadgets/cogs/Cog023Controller.h"
+#include "game/gadgets/cogs/Cog.h"
 #include "game/gadgets/cogs/Counter02Controller.h"
-#include "game/gadgets/knobs/Knob02Controller.h"
-#include "game/gadgets/levers/Lever02Controller.h"
+#include "game/gadgets/levers/Lever.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/meters/Meter021Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/levers/Pipe028Controller.h"
 #include "game/gadgets/lamps/Pipe02Controller.h"
 #include "game/gadgets/levers/Spring02Controller.h"
@@ -38,16 +35,16 @@ class Gallery02Controller : public Behaviour {
     UIScripts* UI = nullptr;
 
     Handle<Pipe028Controller> valve;
-    Handle<Cog021Controller> valveCog;
+    Handle<Cog> valveCog;
     Handle<Pipe02Controller> pipe;
     Handle<Wheel02Controller> wheel;
     Handle<Counter02Controller> counter;
-    Handle<Cog022Controller> wheelCog;
-    Handle<Knob02Controller> knob;
+    Handle<Cog> wheelCog;
+    Handle<ToggleSwitch> knob;
     Handle<Spring02Controller> spring;
-    Handle<Meter021Controller> meter;
-    Handle<Lever02Controller> lever;
-    Handle<Cog023Controller> leverCog;
+    Handle<NeedleMeter> meter;
+    Handle<Lever> lever;
+    Handle<Cog> leverCog;
     Handle<ToggleSwitch> button1;
     Handle<Lamp> light1;
     Handle<PushButton> button2;

@@ -16,8 +16,12 @@ void Gallery03Controller::describe(ClassBuilder<Gallery03Controller>& c) {
 }
 
 void Gallery03Controller::wireGadgets() {
-    knobs = {findGadget<Knob0301Controller>("Knob0301_1"), findGadget<Knob0302Controller>("Knob0302_1"),
-             findGadget<Knob0303Controller>("Knob0303_1"), findGadget<Knob0304Controller>("Knob0304_1")};
+    // By class name as well: the four knobs are variants of one behaviour.
+    const auto knob = [this](const char* path, const char* cls) {
+        return &level::requireGadget<Knob03Controller>(engine(), path, cls);
+    };
+    knobs = {knob("Knob0301_1", "Knob0301Controller"), knob("Knob0302_1", "Knob0302Controller"),
+             knob("Knob0303_1", "Knob0303Controller"), knob("Knob0304_1", "Knob0304Controller")};
 }
 
 bool Gallery03Controller::applyRule() {

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
@@ -10,7 +10,7 @@ namespace voltikon::game {
 
 #define LEVEL0108_GADGETS(ONE, MANY)                                                                         \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
-    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
+    ONE(NeedleMeter, meter, "Meter01Controller", "Meter01_1")                                                \
     MANY(ToggleSwitch, switches, kSwitches, "switch", "Switch01Controller",                                  \
          "Switch01_#") /* in number order */
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "game/gadgets/knobs/Knob01Controller.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/levers/Lever01Controller.h"
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/levers/Lever.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
@@ -23,12 +23,12 @@ namespace voltikon::game {
     ONE(Lamp, sled5, "Led04Controller", "Led04_5")                                                           \
     ONE(Lamp, sled6, "Led04Controller", "Led04_6")                                                           \
     ONE(Lamp, sled7, "Led04Controller", "Led04_7")                                                           \
-    ONE(Lever01Controller, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                           \
+    ONE(Lever, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                                       \
     ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
     ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1")                                           \
     ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2")                                           \
     ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3")                                           \
-    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")
+    ONE(NeedleMeter, meter, "Meter01Controller", "Meter01_1")
 
 // Level 0109: the switches must be turned on in the order 3, 1, 2 to power the machine; only then does the
 // lever move freely. A bar of ten lamps shows the lever. The meter shows knob and lever together; the knob
