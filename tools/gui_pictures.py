@@ -319,11 +319,13 @@ def draw_machine(m, view, lenses_only=False):
         base = p.colour
         if p.glow:
             base = lift(p.colour, 0.25)
-        hi, lo = hexcolour(lift(base, 0.18)), hexcolour(shade(base, 0.72))
-        edge = hexcolour(shade(base, 0.45))
+        # Glass lets what lies below show through.
+        alpha = p.colour[3] if len(p.colour) > 3 else 1
+        hi, lo = hexcolour(lift(base, 0.18), alpha), hexcolour(shade(base, 0.72), alpha)
+        edge = hexcolour(shade(base, 0.45), max(alpha, 0.6))
         # A soft shadow down and to the right, deeper for taller parts.
         off = max(1.0, min(6.0, p.top * u * 0.18))
-        shadow = p.top > 0.02 and not lenses_only
+        shadow = p.top > 0.02 and not lenses_only and alpha >= 1
         if p.kind == "poly":
             pts = [view.p(x, z) for x, z in p.outline]
             ys = [q[1] for q in pts]
@@ -963,16 +965,19 @@ def main():
     names = []
     for level in LEVELS:
         digits = level[5:]
-        # The cutscene's machine arrives with its switches on, then the lit lenses fade in over it.
+        # The cutscene's machine arrives with its switches on, then the lit lenses fade in over it. A machine
+        # without lamps (the big red button's) fades from off to on as a whole.
         size = 480
-        dark = Machine(level, False, on=True)
+        lit = Machine(level, True)
+        lamps = any(p.glow for p in lit.parts)
+        dark = Machine(level, False, on=lamps)
         view = View(dark.bounds(), 10, 10, size - 20, size - 20)
         write(os.path.join(out, "machine%s.json" % digits),
-              "Written by tools/gui_pictures.py from the scene: the machine of %s, set but not yet lit." % level,
+              "Written by tools/gui_pictures.py from the scene: the machine of %s, not yet on." % level,
               size, size, draw_machine(dark, view))
         write(os.path.join(out, "machine%s_lit.json" % digits),
-              "Written by tools/gui_pictures.py from the scene: the lit lamps of %s, over its machine." % level,
-              size, size, draw_machine(Machine(level, True), view, lenses_only=True))
+              "Written by tools/gui_pictures.py from the scene: %s switched on, over its machine." % level,
+              size, size, draw_machine(lit, view, lenses_only=lamps))
         names += ["GUI/machine" + digits, "GUI/machine%s_lit" % digits]
         h = HINTS[level]()
         write(os.path.join(out, "hint" + digits + ".json"),
