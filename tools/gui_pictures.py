@@ -615,6 +615,12 @@ def press(h, name, radius_units=0.35):
     return taps(c, r) + hand((c[0] + r * 0.15, c[1] + r * 0.2), size=0.8)
 
 
+def flip(h, name):
+    """Ripples round the end of a switch that turns it on (the top of the screen)."""
+    c = h.at(name, 0, -0.25 * h.m.centres[name][2])
+    return taps(c, h.size(name, 0.2))
+
+
 def lever_pose(v):
     """Handle rotation for a lever value 0 (leans to the bottom) to 1 (leans to the top)."""
     return {"Lever01/Handle": [30 - 60 * v, 0, 0]}
@@ -627,7 +633,7 @@ def knob_pose(k):
 
 def meter_pose(v):
     # The needle's forward axis points into the panel; a positive value swings it to the right.
-    return {"Needle": [90, 0, -55 * v]}
+    return {"Needle": [90, 0, 55 * v]}
 
 
 def switch_on(prefab):
@@ -655,6 +661,7 @@ def hint0102():
     h = Hint("Level0102", poses={"Switch02_1": on, "Switch02_2": on})
     lit_only(h, "Level0102", ["Led01_1", "Led01_2"])
     for s in ("Switch02_1", "Switch02_2"):
+        h.add(flip(h, s))
         h.add(badge(h.at(s, -0.55, -0.35), 1))
     for b in ("Button01_1", "Button01_2"):
         h.add(press(h, b))
@@ -695,6 +702,7 @@ def hint0105():
              "Meter01_1": meter_pose(0)}
     h = Hint("Level0105", poses=poses)
     lit_only(h, "Level0105", ["Led01_1"], poses)
+    h.add(flip(h, "mySwitch"))
     h.add(badge(h.at("mySwitch", -0.65, 0), 1))
     h.add(knob_turn(h, "Knob01_1", -90, -30))
     h.add(knob_turn(h, "Knob01_2", -90, -150))
@@ -710,6 +718,7 @@ def hint0106():
     h = Hint("Level0106", poses=poses)
     lit_only(h, "Level0106", ["Led01_1"], poses)
     for s in ("Switch02_1", "Switch02_2"):
+        h.add(flip(h, s))
         h.add(badge(h.at(s, -0.6, -0.3), 1))
     for b in ("Button01_1", "Button01_2"):
         c = h.at(b)
@@ -806,10 +815,11 @@ def hint0111():
     h.add(badge(h.at("Button01_1", 0.5, -0.5), 1))
     h.add(clock(h.at("Led03_1", 0.45, 0.45), 17))
     h.add(badge(h.at("Led03_1", 0.45, -0.45), 2))
-    h.add(badge(h.at("Switch02_1", 0.55, -0.4), 3))
-    h.add(clock(h.at("Switch02_1", 0.6, 0.35), 15, fast=True))
+    h.add(badge(h.at("Switch02_1", -0.62, -0.25), 3))
+    h.add(clock(h.at("Switch02_1", -0.55, 0.35), 15, fast=True))
+    h.add(flip(h, "Switch02_1"))
     h.add(arrow(h.at("Column1", 0.6, -1.3), h.at("Column3", -0.3, -1.3), width=4))
-    h.add(times(h.at("Column2", 0.15, -1.75), 3, size=28))
+    h.add(times((350, 44), 3, size=30))
     return h
 
 
@@ -884,8 +894,9 @@ def hint0115():
         h.add(knob_turn(h, k, -150, -30))
         h.add(badge(h.at(k, 0, 0.65), 1, r=14))
     h.add(check(h.at("Led01_1", 0.45, 0.3), 0.7))
+    h.add(flip(h, "Switch01_1"))
     h.add(badge(h.at("Switch01_1", 0.5, 0), 2))
-    h.add(times(h.at("Column3", -0.2, 0.8), 3, size=28))
+    h.add(times((350, 44), 3, size=30))
     return h
 
 
