@@ -118,7 +118,7 @@ void checkLayout(Engine& engine, const std::string& where) {
     const float margin = 0.005f * float(std::min(screen.width, screen.height));
     const Rect inset{{whole.min.x + margin, whole.min.y}, {whole.max.x - margin, whole.max.y}};
     for (const Placed& p : on.images)
-        EXPECT_TRUE(inside(p.rect, inset)) << p.object->path() << " not clear of the screen's sides";
+        EXPECT_TRUE(inside(p.rect, inset)) << p.object->path() << " off the screen or against its sides";
     for (std::size_t i = 0; i < on.controls.size(); ++i)
         for (std::size_t j = i + 1; j < on.controls.size(); ++j)
             EXPECT_FALSE(overlap(on.controls[i].rect, on.controls[j].rect))
