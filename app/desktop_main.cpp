@@ -192,6 +192,12 @@ int main(int argc, char** argv) {
         backend.setSink(recorder.get());
 
         if (!closed && !opt.screenshot.empty()) {
+            // For testing picture comparisons: the same state with one object or widget missing.
+            if (const char* hide = std::getenv("VOLTIKON_SHOT_HIDE")) {
+                GameObject* o = engine.find(hide);
+                if (!o) throw std::runtime_error(std::string("VOLTIKON_SHOT_HIDE: no object ") + hide);
+                o->setActive(false);
+            }
             backend.captureNextFrame(opt.screenshot);
             backend.present(engine);
             if (!backend.screenshotWritten()) {

@@ -2,26 +2,11 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Gallery03Controller) {
-    Gallery03Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Gallery03Controller, GALLERY03_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Gallery03Controller, GALLERY03_GADGETS)
 
 void Gallery03Controller::describe(ClassBuilder<Gallery03Controller>& c) {
     using G = Gallery03Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("drive", &G::drive);
-}
-
-void Gallery03Controller::wireGadgets() {
-    // By class name as well: the four knobs are variants of one behaviour.
-    const auto knob = [this](const char* path, const char* cls) {
-        return &level::requireGadget<Knob03Controller>(engine(), path, cls);
-    };
-    knobs = {knob("Knob0301_1", "Knob0301Controller"), knob("Knob0302_1", "Knob0302Controller"),
-             knob("Knob0303_1", "Knob0303Controller"), knob("Knob0304_1", "Knob0304Controller")};
 }
 
 bool Gallery03Controller::applyRule() {

@@ -15,7 +15,7 @@
 
 namespace voltikon::game {
 
-#define GALLERY03_GADGETS(ONE, MANY)                                                                         \
+#define GALLERY03_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Button0301Controller, button1, "Button0301Controller", "Button0301_1")                               \
     ONE(MomentaryButton03, button2, "Button0302Controller", "Button0302_1")                                  \
     ONE(Button0303Controller, button3, "Button0303Controller", "Button0303_1")                               \
@@ -29,7 +29,9 @@ namespace voltikon::game {
     ONE(EQ03Controller, fader1, "EQ0301Controller", "EQ0301_1/Track/Fader")                                  \
     ONE(EQ03Controller, fader2, "EQ0302Controller", "EQ0302_1/Track/Fader")                                  \
     ONE(VUMeter0301Controller, vuMeter, "VUMeter0301Controller", "VUMeter0301_1")                            \
-    ONE(Headphones0301Controller, headphones, "Headphones0301Controller", "Headphones0301_1")
+    ONE(Headphones0301Controller, headphones, "Headphones0301Controller", "Headphones0301_1")                \
+    /* Knob0301 to Knob0304 */                                                                               \
+    MANY(Knob03Controller, knobs, 4, "knob#", from("Knob030#Controller", "Knob030#_1"))
 
 // The chapter-three audio desk, a gallery that never finishes. Its wiring:
 // - the two faders drive the VU meter (their sum less 0.5, so both raised by a quarter reach the top);
@@ -47,11 +49,9 @@ class Gallery03Controller : public LevelScript {
     static constexpr float kKnobStep = 100.0f;
 
   private:
-    void wireGadgets() override;
     bool applyRule() override;
 
     VOLTIKON_LEVEL_GADGETS(Gallery03Controller, GALLERY03_GADGETS)
-    std::array<Handle<Knob03Controller>, 4> knobs{};
     bool driveShown = false;
     float drive = 0.0f; // the fader value last handed to the meter
 };

@@ -6,7 +6,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0104_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0104_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
     ONE(Lever, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                                       \
     ONE(Lamp, led1, "Led02Controller", "Led02_1") /* row 0: too low */                                       \

@@ -7,7 +7,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0105_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0105_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
     ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
     ONE(Knob01Controller, knob2, "Knob01Controller", "Knob01_2")                                             \

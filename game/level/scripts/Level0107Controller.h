@@ -7,7 +7,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0107_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0107_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
     ONE(Lamp, sled1, "Led03Controller", "Led03_1")                                                           \
     ONE(Lamp, sled2, "Led03Controller", "Led03_2")                                                           \
