@@ -299,6 +299,12 @@ class View:
     def p(self, x, z):
         return [r2(self.ox + x * self.u), r2(self.oy + z * self.u)]
 
+    @staticmethod
+    def shifted(view, dx, dy):
+        v = View.__new__(View)
+        v.u, v.ox, v.oy = view.u, view.ox + dx, view.oy + dy
+        return v
+
 
 def r2(v):
     # A tenth of a pixel is finer than anti-aliasing shows, and keeps the recipes small.
@@ -306,70 +312,125 @@ def r2(v):
     return int(v) if v == int(v) else v
 
 
-def draw_machine(m, view, lenses_only=False):
-    """The machine's parts from the lowest up, each with its shadow; lenses_only draws just the lit lenses
-    and their glow, to lay over the same machine dark."""
+def part_ops(m, p, view, lenses_only):
+    """One part as picture operations, with its shadow."""
     ops = []
     u = view.u
-    order = sorted(range(len(m.parts)), key=lambda i: (m.parts[i].top, i))
-    for i in order:
-        p = m.parts[i]
-        if lenses_only and not p.glow:
-            continue
-        base = p.colour
+    base = p.colour
+    if p.glow:
+        base = lift(p.colour, 0.25)
+    # Glass lets what lies below show through.
+    alpha = p.colour[3] if len(p.colour) > 3 else 1
+    hi, lo = hexcolour(lift(base, 0.18), alpha), hexcolour(shade(base, 0.72), alpha)
+    edge = hexcolour(shade(base, 0.45), max(alpha, 0.6))
+    # A soft shadow down and to the right, deeper for taller parts.
+    off = max(1.0, min(6.0, p.top * u * 0.18))
+    shadow = p.top > 0.02 and not lenses_only and alpha >= 1
+    if p.kind == "poly":
+        pts = [view.p(x, z) for x, z in p.outline]
+        ys = [q[1] for q in pts]
+        if shadow:
+            ops.append({"op": "polygon", "points": [[r2(a + off * 0.5), r2(b + off)] for a, b in pts],
+                        "fill": "#00000048"})
+        ops.append({"op": "polygon", "points": pts,
+                    "fill": {"linear": [0, min(ys), 0, max(ys)], "stops": [[0, hi], [1, lo]]},
+                    "stroke": edge, "strokeWidth": 1})
+    elif p.kind == "ellipse":
+        cx, cz, rx, rz = p.outline
+        c = view.p(cx, cz)
+        r, ry = rx * u, rz * u
+        if shadow:
+            ops.append(ellipse(c[0] + off * 0.5, c[1] + off, r, ry, fill="#00000048"))
+        fill = {"radial": [r2(c[0] - r * 0.35), r2(c[1] - ry * 0.35), r2(max(r, ry) * 1.5)],
+                "stops": [[0, hi], [1, lo]]}
+        ops.append(ellipse(c[0], c[1], r, ry, fill=fill, stroke=edge, width=1))
         if p.glow:
-            base = lift(p.colour, 0.25)
-        # Glass lets what lies below show through.
-        alpha = p.colour[3] if len(p.colour) > 3 else 1
-        hi, lo = hexcolour(lift(base, 0.18), alpha), hexcolour(shade(base, 0.72), alpha)
-        edge = hexcolour(shade(base, 0.45), max(alpha, 0.6))
-        # A soft shadow down and to the right, deeper for taller parts.
-        off = max(1.0, min(6.0, p.top * u * 0.18))
-        shadow = p.top > 0.02 and not lenses_only and alpha >= 1
-        if p.kind == "poly":
-            pts = [view.p(x, z) for x, z in p.outline]
-            ys = [q[1] for q in pts]
-            if shadow:
-                ops.append({"op": "polygon", "points": [[r2(a + off * 0.5), r2(b + off)] for a, b in pts],
-                            "fill": "#00000048"})
-            ops.append({"op": "polygon", "points": pts,
-                        "fill": {"linear": [0, min(ys), 0, max(ys)], "stops": [[0, hi], [1, lo]]},
-                        "stroke": edge, "strokeWidth": 1})
-        elif p.kind == "ellipse":
-            cx, cz, rx, rz = p.outline
-            c = view.p(cx, cz)
-            r, ry = rx * u, rz * u
-            if shadow:
-                ops.append(ellipse(c[0] + off * 0.5, c[1] + off, r, ry, fill="#00000048"))
-            fill = {"radial": [r2(c[0] - r * 0.35), r2(c[1] - ry * 0.35), r2(max(r, ry) * 1.5)],
-                    "stops": [[0, hi], [1, lo]]}
-            ops.append(ellipse(c[0], c[1], r, ry, fill=fill, stroke=edge, width=1))
-            if p.glow:
-                ops.append(ellipse(c[0] - r * 0.3, c[1] - ry * 0.35, r * 0.35, ry * 0.22, fill="#ffffffa0"))
-        elif p.kind == "ring":
-            cx, cz, r, ry = p.outline
-            c = view.p(cx, cz)
-            ops.append({"op": "ellipse", "cx": c[0], "cy": c[1], "rx": r2(r * u), "ry": r2(ry * u),
-                        "stroke": hexcolour(lift(base, 0.1)), "strokeWidth": r2(max(1.0, p.ring * u))})
-        elif p.kind == "text":
-            cx, cz, h, _ = p.outline
-            c = view.p(cx, cz)
-            ops.append({"op": "text", "text": p.text, "x": c[0], "y": c[1], "size": r2(max(8.0, h * u)),
-                        "color": hexcolour(p.colour), "font": "bold", "align": "center", "valign": "middle"})
-        elif p.kind == "mark":
-            cx, cz, h, _ = p.outline
-            c = view.p(cx, cz)
-            colour = hexcolour(p.colour)
-            if m.lit and p.text == "I":
-                colour = "#fff7c7"
-            if p.text == "I":
-                ops.append({"op": "line", "x1": c[0], "y1": r2(c[1] - h * u * 0.35), "x2": c[0],
-                            "y2": r2(c[1] + h * u * 0.35), "width": r2(max(1.5, h * u * 0.16)), "color": colour})
-            else:
-                ops.append({"op": "circle", "cx": c[0], "cy": c[1], "r": r2(h * u * 0.3), "stroke": colour,
-                            "strokeWidth": r2(max(1.5, h * u * 0.14))})
+            ops.append(ellipse(c[0] - r * 0.3, c[1] - ry * 0.35, r * 0.35, ry * 0.22, fill="#ffffffa0"))
+    elif p.kind == "ring":
+        cx, cz, r, ry = p.outline
+        c = view.p(cx, cz)
+        ops.append({"op": "ellipse", "cx": c[0], "cy": c[1], "rx": r2(r * u), "ry": r2(ry * u),
+                    "stroke": hexcolour(lift(base, 0.1)), "strokeWidth": r2(max(1.0, p.ring * u))})
+    elif p.kind == "text":
+        cx, cz, h, _ = p.outline
+        c = view.p(cx, cz)
+        ops.append({"op": "text", "text": p.text, "x": c[0], "y": c[1], "size": r2(max(8.0, h * u)),
+                    "color": hexcolour(p.colour), "font": "bold", "align": "center", "valign": "middle"})
+    elif p.kind == "mark":
+        cx, cz, h, _ = p.outline
+        c = view.p(cx, cz)
+        colour = hexcolour(p.colour)
+        if m.lit and p.text == "I":
+            colour = "#fff7c7"
+        if p.text == "I":
+            ops.append({"op": "line", "x1": c[0], "y1": r2(c[1] - h * u * 0.35), "x2": c[0],
+                        "y2": r2(c[1] + h * u * 0.35), "width": r2(max(1.5, h * u * 0.16)), "color": colour})
+        else:
+            ops.append({"op": "circle", "cx": c[0], "cy": c[1], "r": r2(h * u * 0.3), "stroke": colour,
+                        "strokeWidth": r2(max(1.5, h * u * 0.14))})
+    return ops
+
+
+class Unit:
+    """What is drawn as one piece: a gadget with its parts from the lowest up, or one part of the rest."""
+
+    def __init__(self, owner, parts, order):
+        self.owner, self.parts, self.order = owner, parts, order
+        self.top = 0.0
+
+
+def draw_machine(m, view, lenses_only=False, defs=None):
+    """The machine's parts from the lowest up, each with its shadow; lenses_only draws just the lit lenses
+    and their glow, to lay over the same machine dark. A gadget drawn the same way more than once (a row of
+    lamps, a grid of switches) is drawn once into defs and used at each place."""
+    parts = [p for p in m.parts if p.glow or not lenses_only]
+    units, gadgets = [], {}
+    for i, p in enumerate(parts):
+        if p.owner in m.kinds:
+            if p.owner not in gadgets:
+                gadgets[p.owner] = Unit(p.owner, [], i)
+                units.append(gadgets[p.owner])
+            gadgets[p.owner].parts.append(p)
+        else:
+            units.append(Unit(None, [p], i))
+    for unit in units:
+        unit.top = max(p.top for p in unit.parts)
+    units.sort(key=lambda t: (t.top, t.order))
+
+    def drawn(unit, v):
+        ops = []
+        for p in sorted(unit.parts, key=lambda q: q.top):
+            ops += part_ops(m, p, v, lenses_only)
+        return ops
+
+    # Each gadget drawn about its own centre, to find those that look the same.
+    local = {}
+    for unit in units:
+        if unit.owner is not None:
+            x, z, _ = m.centres[unit.owner]
+            cx, cy = view.ox + x * view.u, view.oy + z * view.u
+            v = View.shifted(view, -cx, -cy)
+            local[unit.owner] = ((cx, cy), drawn(unit, v))
+    counts = {}
+    for _, ops in local.values():
+        key = json.dumps(ops, sort_keys=True)
+        counts[key] = counts.get(key, 0) + 1
+    names = {}
+    ops = []
+    for unit in units:
+        if unit.owner is not None and defs is not None:
+            (cx, cy), lops = local[unit.owner]
+            key = json.dumps(lops, sort_keys=True)
+            if counts[key] > 1:
+                if key not in names:
+                    names[key] = "part%d" % (len(defs) + 1)
+                    defs[names[key]] = lops
+                ops.append({"op": "use", "ref": names[key], "translate": [r2(cx), r2(cy)]})
+                continue
+        ops += drawn(unit, view)
     # Lit lenses light the panel around them.
-    for p in m.parts:
+    u = view.u
+    for p in parts:
         if p.glow and p.kind in ("ellipse", "poly", "ring"):
             if p.kind == "poly":
                 cx = sum(q[0] for q in p.outline) / len(p.outline)
@@ -590,7 +651,8 @@ class Hint:
             ops.append({"op": "line", "x1": r2(300 + 24 * math.cos(r)), "y1": r2(38 + 24 * math.sin(r)),
                         "x2": r2(300 + 33 * math.cos(r)), "y2": r2(38 + 33 * math.sin(r)), "width": 3.5,
                         "color": MARK})
-        ops += draw_machine(self.m, self.view)
+        self.defs = {}
+        ops += draw_machine(self.m, self.view, defs=self.defs)
         return ops + self.marks
 
     def add(self, ops):
@@ -959,10 +1021,21 @@ def hint0118():
 HINTS = {name: globals()["hint" + name[5:]] for name in LEVELS}
 
 
-def write(path, comment, width, height, ops):
-    doc = {"comment": comment, "width": width, "height": height, "ops": ops}
+def write(path, comment, width, height, ops, defs=None):
+    doc = {"comment": comment, "width": width, "height": height}
     lines = ['{', '  "comment": %s,' % json.dumps(comment, ensure_ascii=False), '  "width": %d,' % width,
-             '  "height": %d,' % height, '  "ops": [']
+             '  "height": %d,' % height]
+    if defs:
+        doc["defs"] = defs
+        lines.append('  "defs": {')
+        for k, (name, body) in enumerate(defs.items()):
+            lines.append('    %s: [' % json.dumps(name))
+            lines += ["      " + json.dumps(op, ensure_ascii=False) + ("," if i + 1 < len(body) else "")
+                      for i, op in enumerate(body)]
+            lines.append("    ]" + ("," if k + 1 < len(defs) else ""))
+        lines.append("  },")
+    doc["ops"] = ops
+    lines.append('  "ops": [')
     lines += ["    " + json.dumps(op, ensure_ascii=False) + ("," if i + 1 < len(ops) else "")
               for i, op in enumerate(ops)]
     lines += ["  ]", "}"]
@@ -983,17 +1056,22 @@ def main():
         lamps = any(p.glow for p in lit.parts)
         dark = Machine(level, False, on=lamps)
         view = View(dark.bounds(), 10, 10, size - 20, size - 20)
+        defs = {}
+        ops = draw_machine(dark, view, defs=defs)
         write(os.path.join(out, "machine%s.json" % digits),
               "Written by tools/gui_pictures.py from the scene: the machine of %s, not yet on." % level,
-              size, size, draw_machine(dark, view))
+              size, size, ops, defs)
+        defs = {}
+        ops = draw_machine(lit, view, lenses_only=lamps, defs=defs)
         write(os.path.join(out, "machine%s_lit.json" % digits),
               "Written by tools/gui_pictures.py from the scene: %s switched on, over its machine." % level,
-              size, size, draw_machine(lit, view, lenses_only=lamps))
+              size, size, ops, defs)
         names += ["GUI/machine" + digits, "GUI/machine%s_lit" % digits]
         h = HINTS[level]()
+        ops = h.ops()
         write(os.path.join(out, "hint" + digits + ".json"),
               "Written by tools/gui_pictures.py: the hint of %s, the machine with hands, arrows and numbers." % level,
-              Hint.W, Hint.H, h.ops())
+              Hint.W, Hint.H, ops, h.defs)
     index_path = os.path.join(CONTENT, "pictures", "index.json")
     index = json.load(open(index_path))
     index["pictures"] = sorted(set(index["pictures"]) | set(names))

@@ -44,6 +44,12 @@ TEST(LevelPictures, EveryLevelHasAHintWithoutWords) {
     }
 }
 
+// What a recipe draws, without the words about it.
+std::string drawing(nlohmann::json recipe) {
+    recipe.erase("comment");
+    return recipe.dump();
+}
+
 // Each slot plays its cutscene over the machine of its own scene, which ends switched on; no two levels show
 // the same machine.
 TEST(LevelPictures, EachCutsceneShowsItsOwnLevelsMachine) {
@@ -68,8 +74,8 @@ TEST(LevelPictures, EachCutsceneShowsItsOwnLevelsMachine) {
         EXPECT_EQ(machine.sprite->path, res::machinePicture(scene));
         EXPECT_EQ(glow.sprite->path, res::machineLitPicture(scene));
         EXPECT_FLOAT_EQ(glow.alpha(), 1.0f) << "the machine ends switched on";
-        dark.insert(engine.resources().pictureRecipe(machine.sprite->path).at("ops").dump());
-        lit.insert(engine.resources().pictureRecipe(glow.sprite->path).at("ops").dump());
+        dark.insert(drawing(engine.resources().pictureRecipe(machine.sprite->path)));
+        lit.insert(drawing(engine.resources().pictureRecipe(glow.sprite->path)));
     }
     EXPECT_EQ(dark.size(), levels.size());
     EXPECT_EQ(lit.size(), levels.size());
