@@ -88,6 +88,42 @@ TEST(EngineLoadChecks, NamesTheFileTheObjectAndWhatIsWrong) {
     }
 }
 
+// A picture's size is read at load, up to the size only: a missing file, a file that breaks before its size
+// or a size that is not positive is an error naming the file; the drawing after the size is the renderer's
+// (and --check-content's) to read.
+TEST(EngineLoadChecks, PictureSizesAreReadAtLoad) {
+    struct PictureCase {
+        const char* recipe;
+        const char* error; // nullptr: loads
+    };
+    const PictureCase cases[] = {
+        {nullptr, "missing picture 'P' (looked for"},
+        {R"({"width": 4, "height": 2, "ops": []})", nullptr},
+        {R"({"comment": "size after a note", "height": 2, "width": 4})", nullptr},
+        {R"({"width": 4, "height": 2, "ops": [ this is drawing, read when drawn)", nullptr},
+        {R"({"width": 4, "ops": [)", "not valid JSON"},
+        {R"({"width": 4, "height": 0})", "positive width and height"},
+        {R"({"ops": [{"width": 4, "height": 2}]})", "positive width and height"},
+        {R"([4, 2])", "positive width and height"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recipe ? c.recipe : "(no file)");
+        ContentFolder content;
+        std::filesystem::create_directories(content.root() / "pictures");
+        if (c.recipe) content.write("pictures/P.json", c.recipe);
+        content.write("scenes/S.json",
+                      R"({"objects": [{"name": "Canvas", "children": [{"name": "Logo", "components": [{"type":
+                          "Image", "sprite": "P"}]}]}]})");
+        const std::string m = content.loadError("S");
+        if (!c.error) {
+            EXPECT_EQ(m, "(loaded without an error)");
+            continue;
+        }
+        EXPECT_NE(m.find(c.error), std::string::npos) << m;
+        EXPECT_NE(m.find("pictures/P.json"), std::string::npos) << m;
+    }
+}
+
 TEST(EngineLoadChecks, BindingsAndTracksThatResolveStillWork) {
     ContentFolder content;
     content.write("scenes/S.json",

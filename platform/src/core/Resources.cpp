@@ -200,23 +200,32 @@ const nlohmann::json& Resources::pictureRecipe(const std::string& path) {
 
 namespace {
 
-// Reads a picture recipe's size and checks that the whole file is JSON, building no document: the headless
-// game needs only the size, and a backend that draws the picture parses the recipe then.
+// Reads a picture recipe's size, building no document and stopping once both are read (recipes start with
+// them; a hint's drawing runs to tens of kilobytes): the headless game needs only the size, and a backend
+// that draws the picture parses and checks the whole recipe then, as --check-content does for every picture.
 struct PictureSize {
     using json = nlohmann::json;
     int depth = 0;
     const char* pending = nullptr; // the top-level key whose value comes next
     int width = 0, height = 0;
+    bool haveWidth = false, haveHeight = false;
     std::string error;
 
     void take(double v) {
         if (pending == nullptr) return;
-        const double clamped = std::clamp(v, -1.0, 1.0e9);
-        (pending[0] == 'w' ? width : height) = static_cast<int>(clamped);
+        const int n = static_cast<int>(std::clamp(v, -1.0, 1.0e9));
+        if (pending[0] == 'w') {
+            width = n;
+            haveWidth = true;
+        } else {
+            height = n;
+            haveHeight = true;
+        }
     }
+    bool done() const { return haveWidth && haveHeight; }
     bool value() {
         pending = nullptr;
-        return true;
+        return !done();
     }
     bool null() { return value(); }
     bool boolean(bool) { return value(); }
@@ -275,7 +284,8 @@ PictureRef Resources::picture(const std::string& path) {
     const std::string text = std::move(read).str();
     PictureSize size;
     if (!nlohmann::json::sax_parse(text, &size, nlohmann::json::input_format_t::json, true,
-                                   /*ignore_comments=*/true))
+                                   /*ignore_comments=*/true) &&
+        !size.done())
         throw ContentError(file.string() + ": not valid JSON: " + size.error);
     auto p = std::make_shared<Picture>();
     p->path = path;
