@@ -418,17 +418,24 @@ struct MeshKey {
     Primitive primitive;
     int segments;
     float sx, sy, sz;
+    ShapeDetail detail;
     bool operator==(const MeshKey& o) const {
-        return primitive == o.primitive && segments == o.segments && sx == o.sx && sy == o.sy && sz == o.sz;
+        return primitive == o.primitive && segments == o.segments && sx == o.sx && sy == o.sy && sz == o.sz &&
+               detail == o.detail;
     }
 };
 struct MeshKeyHash {
     std::size_t operator()(const MeshKey& k) const {
-        std::uint32_t b[3];
+        std::uint32_t b[7];
         std::memcpy(b, &k.sx, 4);
         std::memcpy(b + 1, &k.sy, 4);
         std::memcpy(b + 2, &k.sz, 4);
-        std::size_t h = std::size_t(k.primitive) * 1000003u ^ std::size_t(k.segments);
+        std::memcpy(b + 3, &k.detail.bevel, 4);
+        std::memcpy(b + 4, &k.detail.ridgeDepth, 4);
+        std::memcpy(b + 5, &k.detail.dome, 4);
+        std::memcpy(b + 6, &k.detail.spread, 4);
+        std::size_t h = std::size_t(k.primitive) * 1000003u ^ std::size_t(k.segments) ^
+                        (std::size_t(k.detail.ridges) << 20);
         for (auto x : b)
             h = h * 0x9E3779B97F4A7C15ull ^ x;
         return h;
@@ -566,6 +573,7 @@ struct DrawItem {
     float depth;
     PixelRect rect;         // where on screen it can show
     bool flat;              // a box or a plane: every face keeps one normal
+    bool shadow;            // a contact shadow: darkens, never shines
     LightSet set;           // when drawn whole
     int firstRun, runCount; // when drawn tile by tile (runCount > 0), its runs in tileRuns
 };
@@ -886,10 +894,12 @@ const GpuMesh& GlRenderer::Impl::mesh(const MeshPart& part, float pixelRadius) {
     int segments = part.segments;
     if (segments == 24 && part.primitive != Primitive::Box && part.primitive != Primitive::Plane)
         segments = roundSegments(pixelRadius);
-    MeshKey key{part.primitive, std::clamp(segments, 3, 128), part.size.x, part.size.y, part.size.z};
+    if (part.primitive == Primitive::Cylinder) segments = turnSegments(segments, part.detail);
+    MeshKey key{part.primitive, std::clamp(segments, 3, 128), part.size.x, part.size.y, part.size.z,
+                part.detail};
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second;
-    MeshData data = buildPrimitive(part.primitive, part.size, key.segments);
+    MeshData data = buildPrimitive(part.primitive, part.size, key.segments, part.detail);
     GpuMesh g;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -1061,12 +1071,18 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             item.model =
                 world * glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
             item.depth = -(view * item.model[3]).z;
+            // A shadow reaches out by its spread beyond its footprint.
+            const Vec3 extent = p.primitive == Primitive::Shadow
+                                    ? p.size + Vec3(2.0f * p.detail.spread, 0.0f, 2.0f * p.detail.spread)
+                                    : p.size;
             const float outline =
-                (0.5f * std::max(p.size.x, p.size.z) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) *
+                (0.5f * std::max(extent.x, extent.z) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) *
                 maxScale;
             item.mesh = &mesh(p, item.depth > frameNear ? outline * frameFocal / item.depth : 1e6f);
             item.material = m;
-            item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane;
+            item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane ||
+                        p.primitive == Primitive::Shadow;
+            item.shadow = p.primitive == Primitive::Shadow;
 
             Hasher hs;
             hs.value(item.mesh);
@@ -1078,7 +1094,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             hs.value(g == m->floats.end() ? -1.0f : g->second);
             // A torus reaches out by its tube beyond the ring; the rest fit in the sphere around their size.
             float radius =
-                0.5f * (glm::length(p.size) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
+                0.5f * (glm::length(extent) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
             const PixelRect rect = sphereRect(Vec3(item.model[3]), radius);
             item.rect = rect;
             if (candidates > 0 && rect.area() > splitArea)
@@ -1222,7 +1238,8 @@ void GlRenderer::Impl::drawPart(const DrawItem& it, const LightSet& set, const M
     float gloss = g == m.floats.end() ? 0.45f : std::clamp(g->second, 0.0f, 1.0f);
     // Smoother surfaces: a tighter and brighter highlight.
     glUniform1f(L->specK, std::exp2(1.0f + gloss * 6.0f));
-    glUniform1f(L->specAmount, 0.05f + 0.45f * gloss);
+    // A shadow only darkens what lies under it: no highlight of its own.
+    glUniform1f(L->specAmount, it.shadow ? 0.0f : 0.05f + 0.45f * gloss);
     const int slots = kLightBuilds[lightBuild(set.count)];
     if (slots > 0) {
         // Slots past the set's lights stay dark: no colour, so they add nothing.
