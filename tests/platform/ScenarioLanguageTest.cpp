@@ -195,7 +195,17 @@ TEST_F(ScenarioLanguageTest, WaitUntilRunsFramesUntilTheConditionHoldsOrTimesOut
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_NE(r.failures[0].find("test.vsc:1:"), std::string::npos) << r.failures[0];
     EXPECT_NE(r.failures[0].find("actual 40"), std::string::npos) << r.failures[0];
-    EXPECT_TRUE(d->waitUntil("Lamp.001.TLog.updates == 45", 1.0f));
+    // A timeout in frames, for claims about frames that must hold at any frame length.
+    f0 = frame();
+    r = run("waituntil Lamp.001.TLog.updates < 0 3 frames\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(frame(), f0 + 3);
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_NE(r.failures[0].find("after 3 frames"), std::string::npos) << r.failures[0];
+    f0 = frame();
+    EXPECT_RUNS("waituntil Lamp.001.TLog.updates >= Lamp.001.TLog.updates 2 frames\n");
+    EXPECT_EQ(frame(), f0);
+    EXPECT_TRUE(d->waitUntil("Lamp.001.TLog.updates == 48", 1.0f));
     EXPECT_FALSE(d->waitUntil("scene == Menu", 0.1f));
 }
 
@@ -310,10 +320,12 @@ TEST_F(ScenarioLanguageTest, SoundAndAnimationChecks) {
 
 TEST_F(ScenarioLanguageTest, TimesAndCountsParseWholeAndInRange) {
     EXPECT_RUNS("wait 0\nframes 0\n");
-    for (const char* bad : {"wait 1e12\n", "wait inf\n", "wait nan\n", "wait -1\n", "wait 0.5abc\n",
-                            "frames -5\n", "frames 3abc\n", "frames 1.5\n", "seed -1\n", "up 0x\n",
-                            "move 0 1,2\n", "waituntil scene == Menu inf\n", "waituntil scene == Menu -1\n",
-                            "scene ../scenes/Walkers\n", "scene /etc/passwd\n"}) {
+    for (const char* bad :
+         {"wait 1e12\n", "wait inf\n", "wait nan\n", "wait -1\n", "wait 0.5abc\n", "frames -5\n",
+          "frames 3abc\n", "frames 1.5\n", "seed -1\n", "up 0x\n", "move 0 1,2\n",
+          "waituntil scene == Menu inf\n", "waituntil scene == Menu -1\n",
+          "waituntil scene == Menu 1.5 frames\n", "waituntil scene == Menu -2 frames\n",
+          "waituntil scene == Menu 1e30 frames\n", "scene ../scenes/Walkers\n", "scene /etc/passwd\n"}) {
         ScenarioResult r = run(bad);
         EXPECT_FALSE(r.ok) << bad;
     }

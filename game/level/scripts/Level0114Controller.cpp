@@ -53,7 +53,10 @@ bool Level0114Controller::applyRule() {
             if (now() > flashStart + flashTime) {
                 sled->phase = !sled->phase;
                 --loading;
-                flashStart = now();
+                // Keep the remainder, so long frames do not stretch the blinking; a toggle more than one
+                // interval late (the loading started over) counts from now.
+                const float due = flashStart + flashTime;
+                flashStart = now() - due < flashTime ? due : now();
             }
         } else {
             sled->phase = true;

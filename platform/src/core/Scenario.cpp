@@ -376,6 +376,7 @@ struct Condition {
     std::string lhs, op;
     std::vector<std::string> args;      // within: LO HI; a comparison: the words of its right side
     std::optional<std::string> timeout; // waituntil's trailing number
+    bool timeoutInFrames = false;       // "... 2 frames": a claim about frames holds at any frame length
 };
 
 static bool isNumberWord(const std::string& s) {
@@ -400,7 +401,11 @@ static Condition parseCondition(const std::vector<std::string>& t, std::size_t f
     std::size_t end = t.size();
     const std::size_t fixed = c.op == "within" ? 2 : (c.op == "exists" || c.op == "absent") ? 0 : 1;
     const std::size_t left = end - i;
-    if (allowTimeout && left > fixed && isNumberWord(t.back())) {
+    if (allowTimeout && left >= fixed + 2 && t.back() == "frames" && isNumberWord(t[end - 2])) {
+        c.timeout = t[end - 2];
+        c.timeoutInFrames = true;
+        end -= 2;
+    } else if (allowTimeout && left > fixed && isNumberWord(t.back())) {
         c.timeout = t.back();
         --end;
     }
@@ -665,14 +670,19 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                 d.engine().random().setSeed(static_cast<std::uint64_t>(wholeArg(t, 1, 0, INT64_MAX)));
             else if (cmd == "expect" || cmd == "waituntil") {
                 Condition c = parseCondition(t, 1, cmd == "waituntil");
-                double timeout = c.timeout ? wholeNumber(*c.timeout) : 30.0;
+                const double timeout = c.timeout ? wholeNumber(*c.timeout) : 30.0;
+                if (c.timeoutInFrames &&
+                    (timeout < 0 || timeout != std::floor(timeout) || timeout > double(Driver::kMaxFrames)))
+                    throw ScenarioError("a timeout in frames is a whole number from 0 to 2^53, not " +
+                                        *c.timeout);
                 ++res.expects;
                 std::string actual;
                 bool ok;
                 if (cmd == "expect")
                     ok = evaluate(d, c, &actual);
                 else {
-                    const std::int64_t limit = d.framesFor(timeout);
+                    const std::int64_t limit =
+                        c.timeoutInFrames ? std::int64_t(timeout) : d.framesFor(timeout);
                     ok = false;
                     for (std::int64_t i = 0; i <= limit; ++i) {
                         if ((ok = evaluate(d, c, &actual))) break;
@@ -681,9 +691,11 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                 }
                 if (!ok) {
                     res.ok = false;
-                    res.failures.push_back(
-                        where + line + "  -> actual " + actual +
-                        (cmd == "waituntil" ? " after " + std::to_string(timeout) + " s" : ""));
+                    res.failures.push_back(where + line + "  -> actual " + actual +
+                                           (cmd != "waituntil" ? ""
+                                            : c.timeoutInFrames
+                                                ? " after " + *c.timeout + " frames"
+                                                : " after " + std::to_string(timeout) + " s"));
                     if (!keepGoing) return res;
                 }
             } else

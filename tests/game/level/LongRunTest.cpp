@@ -49,8 +49,9 @@ TEST(LongRun, Level0113After17MinutesIsTimedAsOnAFreshStart) {
 TEST(LongRun, TimersStillAdvanceAfterSixDays) {
     // 2^19 s: a single-precision step there is 1/16 s, so adding 1/60 s to a float clock changes nothing.
     const std::uint64_t sixDays = (std::uint64_t(1) << 19) * 60;
-    const float fresh = levelRecord("Level0101", 0, 0);
-    const float later = levelRecord("Level0101", 0, sixDays);
+    // A level of 0.67 s on a fresh start, well above the 1/16 s steps of the clock there.
+    const float fresh = levelRecord("Level0105", 4, 0);
+    const float later = levelRecord("Level0105", 4, sixDays);
     EXPECT_GT(later, 0.25f); // a frozen clock stored 0
     EXPECT_NEAR(later, fresh, 2.0f / 16.0f);
 }
