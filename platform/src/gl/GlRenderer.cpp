@@ -217,6 +217,32 @@ void main() {
 }
 )";
 
+// A contact shadow: black, darkest where the part meets the panel (u = 0) and gone at its spread (u = 1).
+// Worked out from the interpolated u rather than read from a picture, whose mip level would follow the
+// screen derivatives and so differ at the edge of a partly redrawn rectangle.
+const char* kShadowVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out float vFade;
+void main() {
+    vFade = aUv.x;
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+const char* kShadowFs = R"(#version 300 es
+precision mediump float;
+in float vFade;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+    float t = 1.0 - vFade;
+    fragColor = vec4(0.0, 0.0, 0.0, uStrength * t * t);
+}
+)";
+
 const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -610,6 +636,11 @@ struct GlRenderer::Impl {
     int frameStamp = 0;
     int failedPrograms = 0;
     GLuint uiProg[3] = {0, 0, 0}, textProg = 0, glowProg = 0, backProg = 0, presentProg = 0;
+    // Contact shadows' program, linked when a scene first draws one.
+    GLuint shadowProg = 0;
+    bool shadowTried = false;
+    GLint shadowModel = -1, shadowViewProj = -1, shadowStrength = -1;
+    int shadowStamp = -1;
     GLint presentFrame = -1;
     GLint uiScreen[3] = {-1, -1, -1}, uiTex[3] = {-1, -1, -1};
     GLint textViewProj = -1, textAtlas = -1;
@@ -684,6 +715,7 @@ struct GlRenderer::Impl {
     void splitIntoTiles(DrawItem& item, const PixelRect& rect, Hasher& hs);
     LitProgram* litProgram(bool flat, bool textured, int lightCount, const Mat4& viewProj, const Rig& rig);
     void drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj, const Rig& rig);
+    void drawShadow(const DrawItem& it, const Mat4& viewProj);
     void drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig,
                     const PixelRect& clip);
     void buildTextMeshes(const Camera& cam, const Mat4& view, int screenH);
@@ -881,8 +913,10 @@ void GlRenderer::Impl::release() {
                 if (L.prog) glDeleteProgram(L.prog);
                 L = LitProgram{};
             }
-    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg, presentProg})
+    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg, presentProg, shadowProg})
         if (p) glDeleteProgram(p);
+    shadowProg = 0;
+    shadowTried = false;
     uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = presentProg = 0;
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
 }
@@ -1097,7 +1131,11 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
                 0.5f * (glm::length(extent) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
             const PixelRect rect = sphereRect(Vec3(item.model[3]), radius);
             item.rect = rect;
-            if (candidates > 0 && rect.area() > splitArea)
+            if (item.shadow)
+                // Lights do nothing to a shadow; and a see-through part drawn tile by tile would be blended
+                // twice where the software renderer's multisampled tiles meet.
+                item.set = LightSet{};
+            else if (candidates > 0 && rect.area() > splitArea)
                 splitIntoTiles(item, rect, hs);
             else if (candidates > kMaxLightsPerDraw)
                 // A light reaches only the pixels within its range, and those are redrawn when it changes.
@@ -1106,7 +1144,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
                 for (int i = 0; i < item.set.count; ++i)
                     hs.value(lights[item.set.lights[i]]);
             pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h, rect});
-            if (m->color("_Color").w < 0.999f)
+            if (item.shadow || m->color("_Color").w < 0.999f)
                 transparent.push_back(item);
             else
                 opaque.push_back(item);
@@ -1219,8 +1257,41 @@ GlRenderer::Impl::LitProgram* GlRenderer::Impl::litProgram(bool flat, bool textu
     return &L;
 }
 
+void GlRenderer::Impl::drawShadow(const DrawItem& it, const Mat4& viewProj) {
+    if (!shadowTried) {
+        shadowTried = true;
+        std::string error;
+        shadowProg = link(kShadowVs, kShadowFs, error);
+        if (!shadowProg) {
+            ++failedPrograms;
+            std::fprintf(stderr, "voltikon: shadow shader: %s\n", error.c_str());
+        } else {
+            shadowModel = glGetUniformLocation(shadowProg, "uModel");
+            shadowViewProj = glGetUniformLocation(shadowProg, "uViewProj");
+            shadowStrength = glGetUniformLocation(shadowProg, "uStrength");
+        }
+    }
+    if (!shadowProg) return;
+    glUseProgram(shadowProg);
+    if (shadowStamp != frameStamp) {
+        shadowStamp = frameStamp;
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    }
+    glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(it.model));
+    // The material's alpha is how dark the shadow is at its darkest.
+    glUniform1f(shadowStrength, std::clamp(it.material->color("_Color").w, 0.0f, 1.0f));
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += it.mesh->count / 3;
+}
+
 void GlRenderer::Impl::drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj,
                                 const Rig& rig) {
+    if (it.shadow) {
+        drawShadow(it, viewProj);
+        return;
+    }
     const Material& m = *it.material;
     const bool textured = !m.texture.empty();
     const LitProgram* L = litProgram(it.flat, textured, set.count, viewProj, rig);
@@ -1238,8 +1309,7 @@ void GlRenderer::Impl::drawPart(const DrawItem& it, const LightSet& set, const M
     float gloss = g == m.floats.end() ? 0.45f : std::clamp(g->second, 0.0f, 1.0f);
     // Smoother surfaces: a tighter and brighter highlight.
     glUniform1f(L->specK, std::exp2(1.0f + gloss * 6.0f));
-    // A shadow only darkens what lies under it: no highlight of its own.
-    glUniform1f(L->specAmount, it.shadow ? 0.0f : 0.05f + 0.45f * gloss);
+    glUniform1f(L->specAmount, 0.05f + 0.45f * gloss);
     const int slots = kLightBuilds[lightBuild(set.count)];
     if (slots > 0) {
         // Slots past the set's lights stay dark: no colour, so they add nothing.

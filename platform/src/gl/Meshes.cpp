@@ -160,8 +160,8 @@ void buildCylinder(MeshData& m, const Vec3& size, int segments, const ShapeDetai
     lathe(m, p, segments, size.x > 0 ? size.z / size.x : 1.0f, ridges);
 }
 
-// A flat patch in XZ facing +Y: the footprint, a rectangle with rounded corners, at the left of the picture
-// (u = 0), and a rim around it out to the spread at its right (u = 1).
+// A flat patch in XZ facing +Y: the footprint, a rectangle with rounded corners, at u = 0, and a rim around
+// it out to the spread at u = 1, which the shadow shader fades over.
 void buildShadow(MeshData& m, const Vec3& size, int segments, const ShapeDetail& detail) {
     const float hx = std::max(size.x * 0.5f, 0.0f), hz = std::max(size.z * 0.5f, 0.0f);
     const float corner = std::clamp(detail.bevel, 0.0f, std::min(hx, hz));

@@ -23,8 +23,8 @@ struct Material {
 };
 using MaterialRef = std::shared_ptr<Material>;
 
-// Shadow: a soft contact shadow lying flat in XZ (size x by z), opaque over the footprint and fading out by
-// `spread` beyond it; its material's picture gives the fall-off from left (contact) to right (gone).
+// Shadow: a soft contact shadow lying flat in XZ (size x by z), darkest over the footprint and fading out by
+// `spread` beyond it; its material's alpha is how dark it is at its darkest.
 enum class Primitive { Box, Cylinder, Sphere, Cone, Torus, Plane, Shadow };
 
 // How a part's surface is shaped beyond its size. Data of the content, so every prefab chooses its own.
