@@ -29,7 +29,7 @@ export MESA_SHADER_CACHE_DIR="$work/mesa-cache"
 
 shapes=(1080x1920 1080x2160 1080x2340 1080x2400 720x1600 1440x3200 1536x2048)
 mapfile -t scenes < <(ls content/scenes | sed -n 's/\.json$//p' | grep -v '^Test')
-mapfile -t levels < <(printf '%s\n' "${scenes[@]}" | grep '^Level')
+mapfile -t levels < <(printf '%s\n' "${scenes[@]}" | grep '^Level[0-9]')
 langs=(en de fr es it hu sk pl tr gr pt nl ru)
 
 # shot NAME SCENE SCREEN SCRIPT [LANG]: one picture after the script, from a fresh data folder.
