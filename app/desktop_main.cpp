@@ -6,7 +6,9 @@
 #include "voltikon/platform/Scenario.h"
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,6 +22,12 @@ const auto kStart = std::chrono::steady_clock::now();
 
 double msSinceStart() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStart).count();
+}
+
+long peakMiB() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024;
 }
 
 constexpr int kScreenshotFramesWithoutScript = 60;
@@ -67,7 +75,7 @@ void printStats(desktop::SdlBackend& backend, double firstFrameMs) {
               << (backend.renderer().windowKeepsFrame() ? ", window keeps its pixels between frames" : "")
               << "\n"
               << "  screen " << backend.drawableWidth() << "x" << backend.drawableHeight() << ", " << t.frames
-              << " frames\n"
+              << " frames, " << t.reducedFrames << " of them at a lower resolution while the camera turned\n"
               << "  first frame on screen " << firstFrameMs << " ms after start\n"
               << "  frame, draw + swap with the GPU finished: wall " << summary(t.renderMs, t.frames) << "\n"
               << "  frame, CPU time of all threads:             " << summary(t.cpuMs, t.frames) << "\n"
@@ -136,6 +144,7 @@ int main(int argc, char** argv) {
         return 4;
     }
     const double openedMs = msSinceStart();
+    const long openedMiB = peakMiB();
     if (!langGiven) opt.lang = backend.systemLanguage();
     if (opt.dataDir.empty()) opt.dataDir = backend.dataFolder().string();
 
@@ -146,6 +155,9 @@ int main(int argc, char** argv) {
         backend.setMeasure(stats);
         // For measuring: the full cost of a frame whose 3D picture changes every time.
         backend.renderer().setAlwaysRedraw(std::getenv("VOLTIKON_REDRAW") != nullptr);
+        // For measuring: the resolution a turn is drawn at (1: sharp, as a still frame).
+        if (const char* s = std::getenv("VOLTIKON_MOTION_SCALE"))
+            backend.renderer().setMotionScale(std::strtof(s, nullptr));
         // A screenshot run draws as fast as it can; a watched run keeps to the display's pace.
         backend.setPaced(opt.screenshot.empty());
         const auto startScene = scenarioStartScene(scriptText);
@@ -153,6 +165,7 @@ int main(int argc, char** argv) {
         if (startLoaded) opt.scene = *startScene; // and a recording names where it started
         host.boot(opt.scene);
         bootedMs = msSinceStart();
+        const long bootedMiB = peakMiB();
 
         std::ofstream recordFile;
         std::unique_ptr<desktop::TouchRecorder> recorder;
@@ -170,6 +183,8 @@ int main(int argc, char** argv) {
         const double firstFrameMs = msSinceStart();
         backend.present(engine);
         const double firstFullFrameMs = msSinceStart();
+        backend.startRenderingSounds(engine);
+        const long firstFrameMiB = peakMiB();
 
         // Frames run by a script (or by a screenshot without one) are drawn as they run.
         app::DrawEachFrame drawEachFrame(backend);
@@ -192,6 +207,12 @@ int main(int argc, char** argv) {
         backend.setSink(recorder.get());
 
         if (!closed && !opt.screenshot.empty()) {
+            // For testing picture comparisons: the same state with one object or widget missing.
+            if (const char* hide = std::getenv("VOLTIKON_SHOT_HIDE")) {
+                GameObject* o = engine.find(hide);
+                if (!o) throw std::runtime_error(std::string("VOLTIKON_SHOT_HIDE: no object ") + hide);
+                o->setActive(false);
+            }
             backend.captureNextFrame(opt.screenshot);
             backend.present(engine);
             if (!backend.screenshotWritten()) {
@@ -207,14 +228,30 @@ int main(int argc, char** argv) {
             while (loop.tick()) {
             }
         }
+        // The player sees the window go at once; the rest of the ending happens after it.
+        backend.leave();
         if (recorder) recorder->finish();
+        recordFile.close();
         if (stats) {
             printStats(backend, firstFrameMs);
             std::cerr << "  start-up: window and GL context " << openedMs << " ms, game booted " << bootedMs
                       << " ms, first frame (background) " << firstFrameMs << " ms, first full frame "
-                      << firstFullFrameMs << " ms\n";
+                      << firstFullFrameMs << " ms\n"
+                      << "  peak memory: window and GL context " << openedMiB << " MiB, game booted "
+                      << bootedMiB << " MiB, first full frame " << firstFrameMiB << " MiB\n";
         }
-        return status;
+        // Every save was written and flushed to the disk when the game asked for it, and the recording is
+        // closed: nothing left needs tearing down piece by piece. Tearing down took 35 to 45 ms (SDL's audio
+        // thread finishing its buffer, the GL objects, the window, the scene); the process's end reclaims all
+        // of it at once.
+        if (!host.tempDataDir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(host.tempDataDir, ec);
+        }
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::quick_exit(status);
     } catch (const ContentError& e) {
         std::cerr << "voltikon: content error: " << e.what() << "\n";
         return 3;

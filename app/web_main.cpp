@@ -3,12 +3,14 @@
 #include "Host.h"
 #include "MainLoop.h"
 #include "voltikon/platform/Scenario.h"
+#include "gl/TouchRecorder.h"
 #include "web/WebBackend.h"
 #include <emscripten.h>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
 
 using namespace voltikon;
 
@@ -19,6 +21,9 @@ std::unique_ptr<app::Host> host;
 std::unique_ptr<app::MainLoop> loop;
 std::unique_ptr<Driver> inspector; // for window.voltikon.expect and screenPoint; runs no frames
 std::string reply;
+// A test page asks for the player's touches as a scenario script, to draw the same state on the desktop.
+std::ostringstream recording;
+std::unique_ptr<desktop::TouchRecorder> recorder;
 
 // clang-format off
 // The page's query (?scene=Level0101&lang=hu) as command-line options, one a line.
@@ -30,6 +35,9 @@ EM_JS(char*, js_queryOptions, (), {
 EM_JS(void, js_ready, (), { Module.voltikonReady(); });
 EM_JS(void, js_vibrate, (int ms), { if (navigator.vibrate) navigator.vibrate(ms); });
 EM_JS(void, js_failed, (const char* what), { Module.voltikonFailed(UTF8ToString(what)); });
+EM_JS(int, js_recordWanted, (), { return window.voltikonRecord ? 1 : 0; });
+// Start-up milestones on the page's timeline (tests/web/loadtime.js reads them).
+EM_JS(void, js_mark, (const char* what), { performance.mark("voltikon-" + UTF8ToString(what)); });
 // clang-format on
 
 constexpr int kHapticMs = 12;
@@ -59,6 +67,7 @@ void tick() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void voltikon_start() {
+    js_mark("saves-read");
     try {
         std::vector<std::string> args;
         char* q = js_queryOptions();
@@ -74,13 +83,25 @@ EMSCRIPTEN_KEEPALIVE void voltikon_start() {
         if (!langGiven) opt.lang = backend.systemLanguage();
         std::string error;
         if (!backend.open(error)) throw std::runtime_error(error);
+        js_mark("gl-opened");
         host = std::make_unique<app::Host>(opt);
         backend.connect(*host->engine);
         host->boot(opt.scene);
+        js_mark("booted");
         inspector = std::make_unique<Driver>(*host->engine);
         host->engine->addFrameHook(haptics);
         loop = std::make_unique<app::MainLoop>(*host->engine, backend);
+        if (js_recordWanted()) {
+            recorder = std::make_unique<desktop::TouchRecorder>(recording);
+            std::ostringstream o;
+            o << "--scene " << opt.scene << " --screen " << host->engine->screen().width << "x"
+              << host->engine->screen().height << " --seed " << opt.seed << " --lang " << opt.lang;
+            recorder->begin(o.str());
+            backend.setSink(recorder.get());
+            loop->beforeStep = [](Engine& e) { recorder->beforeFrame(e.inputFeed()); };
+        }
         backend.present(*host->engine);
+        js_mark("first-frame");
         js_ready();
         emscripten_set_main_loop(tick, 0, false);
     } catch (const ContentError& e) {
@@ -107,6 +128,24 @@ EMSCRIPTEN_KEEPALIVE const char* voltikon_expect(const char* line) {
     return reply.c_str();
 }
 
+// The touches so far as a scenario script that ends at the frame on screen (empty when not recording).
+EMSCRIPTEN_KEEPALIVE const char* voltikon_recording() {
+    reply.clear();
+    if (recorder) {
+        // Always a last "frames", so a picture before the first frame is a script too.
+        reply = recording.str() + "frames " + std::to_string(recorder->idleFrames()) + "\n";
+    }
+    return reply.c_str();
+}
+
+// Holds the game still (no frames, the picture stays) or lets it go on.
+EMSCRIPTEN_KEEPALIVE void voltikon_hold(int hold) {
+    if (hold)
+        emscripten_pause_main_loop();
+    else
+        emscripten_resume_main_loop();
+}
+
 // Where tap would touch the object, in CSS pixels from the canvas's top-left.
 EMSCRIPTEN_KEEPALIVE const char* voltikon_screen_point(const char* object) {
     nlohmann::json r;
@@ -125,6 +164,7 @@ EMSCRIPTEN_KEEPALIVE const char* voltikon_screen_point(const char* object) {
 }
 
 int main() {
+    js_mark("main");
     // The save folder lives in IndexedDB: read in before the game state starts.
     EM_ASM({
         FS.mkdir("/data");

@@ -1,11 +1,14 @@
 /* The yardstick for the desktop game's start-up: the least a program can do to show a picture with the same
  * libraries. It opens the window the game opens (same SDL hints, same OpenGL ES 3.0 context attributes, same
  * size), clears it, swaps once and exits, then prints on stderr when the picture was up and its peak memory.
- *   bare_window [WIDTHxHEIGHT]          (default 540x960)
+ * With "shaded" it also draws one triangle over the window with the simplest shader pair: what a software
+ * renderer costs (its shader compiler woken, the code it makes) as soon as anything at all is drawn.
+ *   bare_window [WIDTHxHEIGHT] [shaded]          (default 540x960)
  * tools/desktop_perf.sh runs it beside the game in the same conditions. */
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -25,9 +28,10 @@ static double ms_since_start(void) {
 int main(int argc, char** argv) {
     int w = 540, h = 960;
     if (argc > 1 && sscanf(argv[1], "%dx%d", &w, &h) != 2) {
-        fprintf(stderr, "usage: bare_window [WIDTHxHEIGHT]\n");
+        fprintf(stderr, "usage: bare_window [WIDTHxHEIGHT] [shaded]\n");
         return 2;
     }
+    const int shaded = argc > 2 && strcmp(argv[2], "shaded") == 0;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -57,6 +61,27 @@ int main(int argc, char** argv) {
     glViewport(0, 0, w, h);
     glClearColor(0.06f, 0.065f, 0.075f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (shaded) {
+        static const char* vs = "#version 300 es\n"
+                                "void main() { vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0;\n"
+                                "  gl_Position = vec4(p, 0.0, 1.0); }\n";
+        static const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                                "void main() { c = vec4(gl_FragCoord.xy / 1024.0, 0.5, 1.0); }\n";
+        GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
+        glShaderSource(v, 1, &vs, NULL);
+        glShaderSource(f, 1, &fs, NULL);
+        glCompileShader(v);
+        glCompileShader(f);
+        GLuint p = glCreateProgram();
+        glAttachShader(p, v);
+        glAttachShader(p, f);
+        glLinkProgram(p);
+        GLuint vao;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glUseProgram(p);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     SDL_GL_SwapWindow(window);
     glFinish();
     const double frameMs = ms_since_start();

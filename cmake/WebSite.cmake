@@ -17,10 +17,12 @@ add_executable(voltikon-web ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${VOLTIKON_WEB_
 target_link_libraries(voltikon-web PRIVATE voltikon_game voltikon_app voltikon_mainloop)
 add_dependencies(voltikon-web voltikon_web_fonts)
 set_target_properties(voltikon-web PROPERTIES OUTPUT_NAME voltikon SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VOLTIKON_SITE})
-set_property(TARGET voltikon-web APPEND PROPERTY LINK_DEPENDS ${VOLTIKON_CONTENT_FILES})
+# The page's files are copied after the link: a change to one of them relinks, so the site gets it.
+file(GLOB VOLTIKON_PAGE_FILES CONFIGURE_DEPENDS ${VOLTIKON_WEB_SRC}/site/*)
+set_property(TARGET voltikon-web APPEND PROPERTY LINK_DEPENDS ${VOLTIKON_CONTENT_FILES} ${VOLTIKON_PAGE_FILES})
 target_link_options(voltikon-web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_voltikon_start,_voltikon_expect,_voltikon_screen_point
+  -sEXPORTED_FUNCTIONS=_main,_voltikon_start,_voltikon_expect,_voltikon_screen_point,_voltikon_recording,_voltikon_hold
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   "SHELL:--exclude-file *.md"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

@@ -48,9 +48,10 @@ node_run() { node --no-experimental-fetch "$@"; }
 
 if [ "${1:-}" = "test" ]; then
   fails=0
-  # The native runner, for the trace to compare with (the debug build the other tests use).
+  # The native runner, for the trace to compare with, and the desktop game, for the pictures to compare with
+  # (the debug build the other tests use).
   cmake --preset debug >/dev/null
-  cmake --build --preset debug --target voltikon-sim -j "$jobs"
+  cmake --build --preset debug --target voltikon-sim voltikon -j "$jobs"
   native=build/debug/app/voltikon-sim
   wasm=build/web/app/voltikon-sim.js
   out=build/web/test
@@ -79,7 +80,9 @@ if [ "${1:-}" = "test" ]; then
   echo "scenario scripts under node: $((n - bad)) of $n pass"
   # The game in a phone-shaped headless Chromium, by touch.
   (cd tests/web && npm ci --no-audit --no-fund --silent)
-  if ! node tests/web/play.test.js "$site" "$out/shots"; then fails=$((fails + 1)); fi
+  if ! node tests/web/play.test.js "$site" "$out/shots"; then fails=$((fails + 1));
+  # Each screenshot against the desktop renderer's picture of the same state.
+  elif ! node tests/web/compare.js "$out/shots" build/debug/app/voltikon "$jobs"; then fails=$((fails + 1)); fi
   echo "screenshots: $out/shots"
   if [ "$fails" -gt 0 ]; then echo "web tests: $fails FAILED"; exit 1; fi
   echo "web tests: all passed"

@@ -4,13 +4,6 @@
 
 namespace voltikon::game::gadget {
 
-void takeTouchGadget03(Behaviour& self, InputController*& inputController, AudioSource*& audioSource,
-                       LevelFinished*& finished, float& sfxVolume, Animation*& myAnimation) {
-    takeLevelController(self.engine(), inputController, finished);
-    takeSoundFormB(self.gameObject(), audioSource, sfxVolume);
-    myAnimation = &self.gameObject().requireComponent<Animation>();
-}
-
 GameObject& childOf(GameObject& own, std::size_t index, const char* purpose) {
     if (GameObject* c = own.child(index)) return *c;
     throw ContentError("'" + own.path() + "' has no child " + std::to_string(index) + " (" + purpose + ")");
@@ -29,3 +22,13 @@ MaterialRef ownMaterial(Engine& engine, const char* path) {
 }
 
 } // namespace voltikon::game::gadget
+
+namespace voltikon::game {
+
+void TouchGadget03::takeParts() {
+    gadget::takeLevelController(engine(), inputController, finished);
+    gadget::takeSoundFormB(gameObject(), audioSource, sfxVolume);
+    myAnimation = &gameObject().requireComponent<Animation>();
+}
+
+} // namespace voltikon::game

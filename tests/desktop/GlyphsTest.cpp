@@ -50,10 +50,23 @@ TEST(Glyphs, TheAtlasKeepsEachGlyphOnceAndReportsWhenItIsFull) {
     const AtlasGlyph& b = atlas.glyph(U'A', false, 29.0f); // same rasterised size
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(atlas.glyphCount(), 1u);
-    int y0 = 0, y1 = 0;
-    EXPECT_TRUE(atlas.takeDirtyRows(y0, y1));
-    EXPECT_LT(y0, y1);
-    EXPECT_FALSE(atlas.takeDirtyRows(y0, y1)); // nothing new
+    // The glyph waits for the texture once, with its empty border around it.
+    ASSERT_EQ(atlas.uploads().size(), 1u);
+    const GlyphAtlas::Upload u = atlas.uploads()[0];
+    EXPECT_EQ(float(u.w), a.width + 2.0f);
+    EXPECT_EQ(float(u.h), a.height + 2.0f);
+    EXPECT_FLOAT_EQ(float(u.x + 1) / GlyphAtlas::kWidth, a.u0);
+    EXPECT_FLOAT_EQ(float(u.y + 1) / GlyphAtlas::kHeight, a.v0);
+    const std::uint8_t* px = atlas.uploadPixels() + u.at;
+    int border = 0, inside = 0;
+    for (int y = 0; y < u.h; ++y)
+        for (int x = 0; x < u.w; ++x)
+            (x == 0 || y == 0 || x == u.w - 1 || y == u.h - 1 ? border : inside) += px[y * u.w + x];
+    EXPECT_EQ(border, 0);
+    EXPECT_GT(inside, 0);
+    atlas.clearUploads();
+    atlas.glyph(U'A', false, 30.0f);
+    EXPECT_TRUE(atlas.uploads().empty()); // nothing new
     // Large glyphs until there is no room: the atlas says so instead of overwriting what it holds.
     for (char32_t c = 0x410; c < 0x410 + 2000 && !atlas.full(); ++c)
         atlas.glyph(c, c & 1, 170.0f);

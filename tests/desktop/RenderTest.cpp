@@ -667,3 +667,90 @@ TEST_F(Render, CrowdedLightsSwitchedOneByOneMatchFullRedraws) {
         }
     }
 }
+
+// While the machine turns on its pivot (or the camera moves) frames are drawn at a lower resolution and
+// stretched; a single jump is drawn sharp, and so is the first frame the turn stops in: pixel for pixel the
+// still picture before the turn, both ways of keeping pictures.
+TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
+    if (!Resources(VOLTIKON_CONTENT_DIR).sceneExists("Level0104")) GTEST_SKIP() << "no scene Level0104 yet";
+    gfx::GlRenderer& r = window()->renderer();
+    struct Case {
+        bool keeps;
+        bool camera; // the camera moves, not the machine
+    } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keeps ? "window keeps its pixels" : "kept frame copied in") +
+                     (c.camera ? ", camera moves" : ", machine turns"));
+        WindowMode mode(r, c.keeps);
+        // The test window is smaller than the screens turns are drawn coarse on.
+        struct AnySize {
+            gfx::GlRenderer& r;
+            ~AnySize() { r.setMotionScale(0.5f); }
+        } anySize{r};
+        r.setMotionScale(0.5f, 0);
+        Booted b = boot("Level0104");
+        Engine& e = b.engine();
+        Driver(e).wait(0.3f);
+        draw(e);
+        const Frame still = draw(e);
+        ASSERT_EQ(r.stats().scale, 1.0f);
+        GameObject& moving = c.camera ? e.mainCamera()->gameObject() : e.require("CameraPivot");
+        const Quat start = moving.localRotation();
+        auto turnTo = [&](float degrees) {
+            moving.setLocalRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)) * start);
+        };
+        turnTo(1.0f);
+        draw(e);
+        EXPECT_EQ(r.stats().scale, 1.0f) << "one jump is not a turn";
+        Frame turning;
+        for (int i = 2; i <= 6; ++i) {
+            turnTo(float(i));
+            turning = draw(e, c.keeps && !c.camera && i == 6 ? "turning-Level0104" : "");
+            EXPECT_EQ(r.stats().scale, 0.5f) << "frame " << i;
+        }
+        // The coarse frame shows what a sharp one of the same view shows.
+        const Frame sharp = draw(e);
+        EXPECT_EQ(r.stats().scale, 1.0f);
+        EXPECT_GT(changedShare(still, sharp), 0.05) << "the view did not turn";
+        const Vec2 centre(float(sharp.width) * 0.5f, float(sharp.height) * 0.5f);
+        EXPECT_LT(regionDifference(turning, sharp, centre, sharp.height), 4.0);
+        EXPECT_GT(changedShare(turning, sharp), 0.0) << "the turning frame was not drawn coarser";
+
+        turnTo(3.0f);
+        draw(e);
+        turnTo(0.0f);
+        draw(e);
+        EXPECT_EQ(r.stats().scale, 0.5f);
+        const Frame after = draw(e, c.keeps && !c.camera ? "after-turn-Level0104" : "");
+        EXPECT_EQ(r.stats().scale, 1.0f);
+        EXPECT_TRUE(after.rgba == still.rgba) << changedShare(still, after) << " of the pixels differ";
+        EXPECT_EQ(r.stats().failedPrograms, 0);
+    }
+}
+
+// The glyph atlas texture starts small and grows when its glyphs need more rows, copying what it holds: the
+// texts drawn before it grew look the same after.
+TEST_F(Render, TextsLookTheSameAfterTheGlyphAtlasGrew) {
+    gfx::GlRenderer& r = window()->renderer();
+    Booted b = boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    Driver(e).frames(2);
+    r.setAlwaysRedraw(true);
+    const Frame before = draw(e, "atlas-before");
+    const int rows = r.stats().atlasRows;
+    ASSERT_GT(rows, 0);
+    Text& seconds = e.require("inGameGUI/Canvas/Seconds").requireComponent<Text>();
+    const std::string text = seconds.text;
+    const float size = seconds.fontSize;
+    // Large letters of three alphabets, enough to fill several shelves.
+    seconds.text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯΑΒΓΔΕΖΗΘ"
+                   "ΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ";
+    seconds.fontSize = 140.0f;
+    draw(e);
+    EXPECT_GT(r.stats().atlasRows, rows) << "the atlas did not grow";
+    seconds.text = text;
+    seconds.fontSize = size;
+    const Frame after = draw(e, "atlas-after");
+    r.setAlwaysRedraw(false);
+    EXPECT_TRUE(after.rgba == before.rgba) << changedShare(before, after) << " of the pixels differ";
+}

@@ -39,7 +39,7 @@ std::unique_ptr<Engine> demoEngine(std::vector<Seen>& seen) {
     return e;
 }
 
-// Frames separated by '|', events by ';': "d0 10,20" down, "m0 15,20" move, "u0" up, "b" back.
+// Frames separated by '|', events by ';': "d0 10,20" down, "m0 15,20" move, "u0" up, "c0" cancel, "b" back.
 void play(const std::string& frames, FingerSink& sink, const std::function<void()>& step) {
     std::istringstream fs(frames);
     std::string frame;
@@ -61,6 +61,8 @@ void play(const std::string& frames, FingerSink& sink, const std::function<void(
                 sink.fingerMove(f, p);
             else if (kind[0] == 'u')
                 sink.fingerUp(f);
+            else if (kind[0] == 'c')
+                sink.fingerCancel(f);
             else if (kind[0] == 'b')
                 sink.backKey();
         }
@@ -88,6 +90,9 @@ TEST(TouchRecorder, ReplayGivesTheEngineWhatThePlayerGaveIt) {
         {"lifted and put down again in one frame", "d0 10,10| |u0; d0 200,200| |u0| |"},
         {"a moving finger and a second one landing", "d0 10,10|m0 20,20; d1 400,400|m0 30,30; u1| | | |"},
         {"fractions that need rounding", "d0 10.004,20.996|m0 10.123,20.456| |u0| |"},
+        // A cancel stays a cancel in the replay, not a lift (which would press what the finger was on).
+        {"cancelled by the system", "d0 10,10| |c0| |"},
+        {"moved and cancelled in one frame", "d0 10,10; d1 50,50| |m0 90,90; c0; u1| | | |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,6 +114,10 @@ TEST(TouchRecorder, ReplayGivesTheEngineWhatThePlayerGaveIt) {
         ScenarioResult r = runScenario(driver, script.str(), c.what);
         ASSERT_TRUE(r.ok) << script.str() << (r.failures.empty() ? "" : r.failures[0]);
         EXPECT_EQ(describe(replayed), describe(live)) << script.str();
+        // The system's cancel reaches the game as a cancel, live and replayed, never as a lift.
+        const bool cancels = std::string(c.frames).find('c') != std::string::npos;
+        const std::string canceled = "/" + std::to_string(int(TouchPhase::Canceled)) + "@";
+        EXPECT_EQ(describe(live).find(canceled) != std::string::npos, cancels) << describe(live);
     }
 }
 

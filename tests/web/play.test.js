@@ -1,13 +1,17 @@
 // The browser game on a phone-shaped page in headless Chromium, played by real touch events (CDP), step by
 // step with a screenshot each: `node play.test.js SITE_DIR SHOTS_DIR`. Exits non-zero on the first failure.
+// Beside each screenshot NN-name.png it writes what the desktop needs to draw the same state (compare.js):
+// NN-name.vsc, the touches of this page load as a scenario script that ends at the frame on screen, and
+// NN-name.save.dat, the save file the page load started with (none on the first).
 "use strict";
 const path = require("path"), fs = require("fs");
-const { chromium } = require("playwright-core");
+const { launch, PHONE } = require("./browser.js");
 const { serve } = require("./serve.js");
 
 const [siteDir, shotsDir] = process.argv.slice(2).map((p) => path.resolve(p));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let page, cdp, step = 0;
+let startSave = null; // the save file this page load started from
 const errors = [];
 
 function fail(what) { throw new Error(what); }
@@ -49,11 +53,28 @@ async function tap(object) {
   await touch("touchEnd", []);
   await sleep(80);
 }
-async function shot(name) {
+// A screenshot of the game held still, with the script that brings the desktop to the same frame (unless
+// `canvas` is false: the page's own screen covers the game).
+async function shot(name, canvas = true) {
   step++;
+  const base = path.join(shotsDir, `${String(step).padStart(2, "0")}-${name}`);
   await sleep(150);
-  await page.screenshot({ path: path.join(shotsDir, `${String(step).padStart(2, "0")}-${name}.png`) });
+  if (canvas) {
+    await page.evaluate(() => window.voltikon.hold(true));
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  }
+  await page.screenshot({ path: base + ".png" });
+  if (canvas) {
+    fs.writeFileSync(base + ".vsc", await page.evaluate(() => window.voltikon.recording()));
+    if (startSave) fs.writeFileSync(base + ".save.dat", startSave);
+    await page.evaluate(() => window.voltikon.hold(false));
+  }
   console.log(`ok ${step} ${name}`);
+}
+// The save file as it stands (and as the next page load will read it from IndexedDB).
+async function currentSave() {
+  const bytes = await page.evaluate(() => (FS.analyzePath("/data/save.dat").exists ? Array.from(FS.readFile("/data/save.dat")) : null));
+  return bytes && Buffer.from(bytes);
 }
 async function started() {
   await page.waitForFunction(() => window.voltikon && window.voltikon.ready, null, { timeout: 30000 });
@@ -63,14 +84,12 @@ async function started() {
   fs.mkdirSync(shotsDir, { recursive: true });
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    args: ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist"],
-  });
+  const browser = await launch();
   let status = 0;
   try {
-    const context = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6,
-                                               hasTouch: true, isMobile: true });
+    const context = await browser.newContext(PHONE);
+    // The page records the touches, for the desktop to replay (compare.js).
+    await context.addInitScript(() => { window.voltikonRecord = true; });
     page = await context.newPage();
     page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
     page.on("pageerror", (e) => errors.push(String(e)));
@@ -78,15 +97,19 @@ async function started() {
 
     const t0 = Date.now();
     await page.goto(url);
-    await page.waitForSelector("#loading", { state: "visible" });
+    // (the loading screen is gone again by the time the game is ready, which may be before a check for it)
+    await started();
+    const testMs = Date.now() - t0;
+    const menuMs = await page.evaluate(() => performance.getEntriesByName("voltikon-ready")[0].startTime);
+    // The paint entry comes when the compositor reports the frame, which may be after the game is ready.
+    await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length, null, { timeout: 5000 })
+      .catch(() => {});
     const loadingMs = await page.evaluate(() => {
       const p = performance.getEntriesByName("first-contentful-paint")[0];
-      return p ? p.startTime : performance.now();
+      return p ? p.startTime : NaN;
     });
-    await started();
-    const menuMs = await page.evaluate(() => performance.now());
     console.log(`loading screen at ${loadingMs.toFixed(0)} ms, menu at ${menuMs.toFixed(0)} ms after navigation ` +
-                `(${Date.now() - t0} ms in the test)`);
+                `(${testMs} ms in the test)`);
     await expectHolds("scene == Menu");
     await shot("menu");
 
@@ -140,6 +163,7 @@ async function started() {
 
     // The record survives a reload (saved to IndexedDB) ...
     await page.waitForFunction(() => window.voltikon.saves > 0, null, { timeout: 5000 });
+    startSave = await currentSave();
     await page.reload();
     await started();
     // (the game state reads the save file in its first frame)
@@ -150,10 +174,22 @@ async function started() {
     // ... and the game starts with no network, from the offline cache.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
+    startSave = await currentSave();
     await page.reload();
     await started();
     await expectHolds("scene == Menu");
     await shot("offline");
+
+    // Quit: a page has no app to close, so the game ends on a screen that starts it again with a tap.
+    await sleep(300);
+    await tap("Canvas/Quit");
+    await page.waitForSelector("#closed", { state: "visible", timeout: 5000 });
+    const closedText = await page.textContent("#closed");
+    if (!closedText.includes("Tap to play again")) fail(`after Quit the page shows "${closedText}"`);
+    await shot("quit", false);
+    await Promise.all([page.waitForNavigation(), page.tap("#closed")]);
+    await started();
+    await expectHolds("scene == Menu");
 
     if (errors.length) fail("console errors:\n" + errors.join("\n"));
     console.log("browser test: ok");

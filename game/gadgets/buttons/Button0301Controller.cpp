@@ -17,11 +17,7 @@ VOLTIKON_CLASS(Button0301Controller) {
 void Button0301Controller::describe(ClassBuilder<Button0301Controller>& c) {
     using B = Button0301Controller;
     c.field("phase", &B::phase, voltikon::Traced);
-    gadget::referenceField(c, "inputController", &B::inputController);
-    gadget::referenceField(c, "audioSource", &B::audioSource);
-    gadget::referenceField(c, "finished", &B::finished);
-    c.field("sfxVolume", &B::sfxVolume);
-    gadget::referenceField(c, "myAnimation", &B::myAnimation);
+    describeParts(c);
     c.field("myAnim", &B::myAnim);
     gadget::referenceField(c, "myLight", &B::myLight);
     c.field("mySound", &B::mySound).field("prevPhase", &B::prevPhase);
@@ -29,7 +25,7 @@ void Button0301Controller::describe(ClassBuilder<Button0301Controller>& c) {
 
 // Set up at start-up, not at initialisation: a level script's own start-up must not count on it.
 void Button0301Controller::start() {
-    gadget::takeTouchGadget03(*this, inputController, audioSource, finished, sfxVolume, myAnimation);
+    takeParts();
     myAnim = {"Button0301_On", "Button0301_Off"};
     mySound = res::kSoundSwitchOnOff;
     myLight = &gadget::childOf(gameObject(), 2, "the button's light").requireComponent<Light>();

@@ -8,16 +8,11 @@ namespace voltikon::game {
 
 // Illuminated toggle button: each touch-down (or a level-script write of the other value) toggles it. Turning
 // off shows at once; the lamp of turning on lights only once the switching-on clip has ended.
-class Button0301Controller : public Behaviour {
+class Button0301Controller : public TouchGadget03 {
   public:
     bool phase = false;
 
   private:
-    InputController* inputController = nullptr;
-    AudioSource* audioSource = nullptr;
-    LevelFinished* finished = nullptr;
-    float sfxVolume = 0.0f;
-    Animation* myAnimation = nullptr;
     std::array<std::string, 2> myAnim; // switching on, switching off
     Light* myLight = nullptr;
     std::string mySound;

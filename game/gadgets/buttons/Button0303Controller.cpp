@@ -15,11 +15,7 @@ VOLTIKON_CLASS(Button0303Controller) {
 void Button0303Controller::describe(ClassBuilder<Button0303Controller>& c) {
     using B = Button0303Controller;
     c.field("phase", &B::phase, voltikon::Traced).field("active", &B::active);
-    gadget::referenceField(c, "inputController", &B::inputController);
-    gadget::referenceField(c, "audioSource", &B::audioSource);
-    gadget::referenceField(c, "finished", &B::finished);
-    c.field("sfxVolume", &B::sfxVolume);
-    gadget::referenceField(c, "myAnimation", &B::myAnimation);
+    describeParts(c);
     c.field("myAnim", &B::myAnim)
         .field("mySound", &B::mySound)
         .field("inactivepress", &B::inactivepress)
@@ -28,7 +24,7 @@ void Button0303Controller::describe(ClassBuilder<Button0303Controller>& c) {
 
 // Set up at start-up, not at initialisation: `active` written by a level script's start-up is overwritten.
 void Button0303Controller::start() {
-    gadget::takeTouchGadget03(*this, inputController, audioSource, finished, sfxVolume, myAnimation);
+    takeParts();
     myAnim = {"Button0303_On", "Button0303_Off"};
     mySound = res::kSound2StateSwitchPhase0;
     active = true;

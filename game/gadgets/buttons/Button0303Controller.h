@@ -8,17 +8,12 @@ namespace voltikon::game {
 
 // Toggle button with a green lens. While `active` is false it still shows a press, but springs back once the
 // press clip has ended and never turns on.
-class Button0303Controller : public Behaviour {
+class Button0303Controller : public TouchGadget03 {
   public:
     bool phase = false;
     bool active = true;
 
   private:
-    InputController* inputController = nullptr;
-    AudioSource* audioSource = nullptr;
-    LevelFinished* finished = nullptr;
-    float sfxVolume = 0.0f;
-    Animation* myAnimation = nullptr;
     std::array<std::string, 2> myAnim; // turning on, turning off
     std::string mySound;
     bool inactivepress = false;

@@ -10,17 +10,13 @@ VOLTIKON_CLASS(Button0305Controller) {
 void Button0305Controller::describe(ClassBuilder<Button0305Controller>& c) {
     using B = Button0305Controller;
     c.field("phase", &B::phase, voltikon::Traced);
-    gadget::referenceField(c, "inputController", &B::inputController);
-    gadget::referenceField(c, "audioSource", &B::audioSource);
-    gadget::referenceField(c, "finished", &B::finished);
-    c.field("sfxVolume", &B::sfxVolume);
-    gadget::referenceField(c, "myAnimation", &B::myAnimation);
+    describeParts(c);
     c.field("myAnim", &B::myAnim).field("mySound", &B::mySound).field("prevPhase", &B::prevPhase);
 }
 
 // Set up at start-up, not at initialisation.
 void Button0305Controller::start() {
-    gadget::takeTouchGadget03(*this, inputController, audioSource, finished, sfxVolume, myAnimation);
+    takeParts();
     myAnim = {"Button0305_on", "Button0305_off"};
     mySound = res::kSoundButton98;
 }

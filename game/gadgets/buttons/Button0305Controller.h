@@ -8,16 +8,11 @@ namespace voltikon::game {
 
 // Hold button: pressed from the touch-down until the finger lifts, wherever it has slid meanwhile. A level
 // script's write to `phase` does not move it.
-class Button0305Controller : public Behaviour {
+class Button0305Controller : public TouchGadget03 {
   public:
     bool phase = false;
 
   private:
-    InputController* inputController = nullptr;
-    AudioSource* audioSource = nullptr;
-    LevelFinished* finished = nullptr;
-    float sfxVolume = 0.0f;
-    Animation* myAnimation = nullptr;
     std::array<std::string, 2> myAnim; // going down, coming back up
     std::string mySound;
     bool prevPhase = false;

@@ -1,8 +1,49 @@
 #include "game/gadgets/knobs/Knob03Controller.h"
 
+#include "game/gadgets/Variants.h"
+
 #include <cmath>
+#include <stdexcept>
 
 namespace voltikon::game {
+
+namespace {
+
+// Knob0301 turns its bone about its parent's up axis and stops its sound once the level is finished;
+// Knob0302 forgets the last automatic step while a finger turns it, so its next automatic turn always goes
+// step by step; Knob0303 leaves a playing sound running once the level is finished; Knob0304 turns its bone
+// about its own forward axis, and its `realPhase` follows the finger too.
+const Knob03Variant kKnobs[] = {
+    {"Knob0301Controller", "Knob0301_armature/Bone.001", {-180, 0, 0}, {0, -1, 0}, true, false, false},
+    {"Knob0302Controller", "Knob0302_armature/Bone.001", {-180, 0, 0}, {0, -1, 0}, true, true, false},
+    {"Knob0303Controller", "Knob0303_armature/Bone.001", {-180, 0, 0}, {0, -1, 0}, false, false, false},
+    {"Knob0304Controller", "Knob0304_armature/Bone.001", {90, 0, 0}, {0, 0, 1}, true, false, true},
+};
+
+} // namespace
+
+VOLTIKON_VARIANTS(Knob03Controller, kKnobs);
+
+void Knob03Controller::describe(ClassBuilder<Knob03Controller>& c, const Knob03Variant&) {
+    using K = Knob03Controller;
+    c.field("phase", &K::phase, voltikon::Traced)
+        .field("min", &K::min)
+        .field("max", &K::max)
+        .field("speed", &K::speed)
+        .field("realPhase", &K::realPhase);
+    gadget::referenceField(c, "inputController", &K::inputController);
+    gadget::referenceField(c, "audioSource", &K::audioSource);
+    gadget::referenceField(c, "finished", &K::finished);
+    c.field("sfxVolume", &K::sfxVolume).field("lastDiff", &K::lastDiff);
+    gadget::referenceField(c, "animBone", &K::animBone);
+    c.field("prevPhase", &K::prevPhase)
+        .field("lastPhase", &K::lastPhase)
+        .field("temp", &K::temp)
+        .field("rotation", &K::rotation);
+    c.property(
+        "inUse", FieldKind::Bool, [](const K& k) { return Value(k.inUse()); },
+        [](K&, const Value&) { throw std::invalid_argument("inUse is read only"); });
+}
 
 void Knob03Controller::awake() {
     gadget::takeLevelController(engine(), inputController, finished);

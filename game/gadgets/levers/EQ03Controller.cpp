@@ -1,9 +1,41 @@
 #include "game/gadgets/levers/EQ03Controller.h"
 
+#include "game/gadgets/Variants.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace voltikon::game {
+
+namespace {
+
+const EQ03Variant kFaders[] = {
+    {"EQ0301Controller", {0, 0, 8.881784e-17}, {0, 0.0328, 0}}, // 0.0328 units along its local y axis
+    {"EQ0302Controller", {0, 0, 0}, {0, 0, 0.058}},             // 0.058 units along its local z axis
+};
+
+} // namespace
+
+VOLTIKON_VARIANTS(EQ03Controller, kFaders);
+
+void EQ03Controller::describe(ClassBuilder<EQ03Controller>& c, const EQ03Variant&) {
+    using E = EQ03Controller;
+    c.field("instantChange", &E::instantChange)
+        .field("phase", &E::phase, voltikon::Traced)
+        .field("realPhase", &E::realPhase)
+        .field("lastPhase", &E::lastPhase)
+        .field("speed", &E::speed)
+        .field("canttouchthis", &E::canttouchthis)
+        .field("inuse", &E::inuse);
+    gadget::referenceField(c, "inputController", &E::inputController);
+    gadget::referenceField(c, "audioSource", &E::audioSource);
+    gadget::referenceField(c, "finished", &E::finished);
+    c.field("sfxVolume", &E::sfxVolume)
+        .field("swipeSensitivity", &E::swipeSensitivity)
+        .field("prevPhase", &E::prevPhase)
+        .field("inMove", &E::inMove)
+        .field("tmpPhase", &E::tmpPhase);
+}
 
 // Set up at start-up, not at initialisation: whatever the scene gave `phase`, the fader starts at 0.5.
 void EQ03Controller::start() {

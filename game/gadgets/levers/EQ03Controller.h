@@ -1,11 +1,12 @@
 #pragma once
-// The equaliser fader shared by EQ0301Controller and EQ0302Controller, which differ only in the axis and the
-// length of their travel.
+// The equaliser fader of chapter three: EQ0301Controller and EQ0302Controller, which differ only in the axis
+// and the length of their travel.
 #include "game/gadgets/Gadget03Common.h"
 
 namespace voltikon::game {
 
 struct EQ03Variant {
+    const char* name;
     Vec3 centre; // the fader's local position at 0.5 ...
     Vec3 travel; // ... plus this times (position - 0.5)
 };
@@ -15,6 +16,8 @@ struct EQ03Variant {
 // and fades out when it stops.
 class EQ03Controller : public Behaviour {
   public:
+    explicit EQ03Controller(const EQ03Variant& v) : variant(v) {}
+
     bool instantChange = false;
     float phase = 0.5f;
     float realPhase = 0.5f;
@@ -47,28 +50,7 @@ class EQ03Controller : public Behaviour {
     void start() override;
     void update() override;
 
-  protected:
-    explicit EQ03Controller(const EQ03Variant& v) : variant(v) {}
-
-    template <class T> static void describeFader(ClassBuilder<T>& c) {
-        using E = EQ03Controller;
-        c.field("instantChange", static_cast<bool T::*>(&E::instantChange))
-            .field("phase", static_cast<float T::*>(&E::phase), voltikon::Traced)
-            .field("realPhase", static_cast<float T::*>(&E::realPhase))
-            .field("lastPhase", static_cast<float T::*>(&E::lastPhase))
-            .field("speed", static_cast<float T::*>(&E::speed))
-            .field("canttouchthis", static_cast<bool T::*>(&E::canttouchthis))
-            .field("inuse", static_cast<bool T::*>(&E::inuse));
-        gadget::referenceField(c, "inputController",
-                               static_cast<InputController * T::*>(&E::inputController));
-        gadget::referenceField(c, "audioSource", static_cast<AudioSource * T::*>(&E::audioSource));
-        gadget::referenceField(c, "finished", static_cast<LevelFinished * T::*>(&E::finished));
-        c.field("sfxVolume", static_cast<float T::*>(&E::sfxVolume))
-            .field("swipeSensitivity", static_cast<float T::*>(&E::swipeSensitivity))
-            .field("prevPhase", static_cast<float T::*>(&E::prevPhase))
-            .field("inMove", static_cast<bool T::*>(&E::inMove))
-            .field("tmpPhase", static_cast<float T::*>(&E::tmpPhase));
-    }
+    static void describe(ClassBuilder<EQ03Controller>& c, const EQ03Variant& v);
 
   private:
     void place(float p);

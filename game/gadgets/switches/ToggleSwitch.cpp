@@ -8,9 +8,10 @@ namespace voltikon::game {
 namespace {
 
 const ToggleSwitchVariant kSwitches[] = {
-    {"Switch01Controller", res::kSoundSwitchUp, res::kSoundSwitchDown, "Switch01On", "Switch01Off"},
-    {"Switch02Controller", res::kSoundSwitch01, nullptr, "Switch02On", "Switch02Off"},
-    {"Button021Controller", res::kSoundButton02, nullptr, "Button02_1_On", "Button02_1_Off"},
+    {"Switch01Controller", res::kSoundSwitchUp, res::kSoundSwitchDown, "Switch01On", "Switch01Off", false},
+    {"Switch02Controller", res::kSoundSwitch01, nullptr, "Switch02On", "Switch02Off", false},
+    {"Button021Controller", res::kSoundButton02, nullptr, "Button02_1_On", "Button02_1_Off", false},
+    {"Knob02Controller", res::kSoundKnob02, nullptr, "Knob02_On", "Knob02_Off", true},
 };
 
 } // namespace
@@ -21,7 +22,7 @@ void ToggleSwitch::describe(ClassBuilder<ToggleSwitch>& c, const ToggleSwitchVar
     using S = ToggleSwitch;
     gadget::referenceField(c, "inputController", &S::inputController);
     gadget::referenceField(c, "audioSource", &S::audioSource);
-    c.field("sfxVolume", &S::sfxVolume, voltikon::State);
+    if (!v.sceneVolume) c.field("sfxVolume", &S::sfxVolume, voltikon::State);
     gadget::referenceField(c, "myAnimation", &S::myAnimation);
     c.field("phase", &S::phase, voltikon::Traced | voltikon::State)
         .field("prevPhase", &S::prevPhase, voltikon::State);
@@ -32,7 +33,12 @@ void ToggleSwitch::describe(ClassBuilder<ToggleSwitch>& c, const ToggleSwitchVar
 
 void ToggleSwitch::awake() {
     gadget::takeLevelController(engine(), inputController, finished);
-    gadget::takeSoundFormA(gameObject(), audioSource, sfxVolume);
+    if (variant.sceneVolume) {
+        audioSource = &gameObject().requireComponent<AudioSource>();
+        sfxVolume = 1.0f;
+    } else {
+        gadget::takeSoundFormA(gameObject(), audioSource, sfxVolume);
+    }
     myAnimation = &gameObject().requireComponent<Animation>();
     phase = false;
     prevPhase = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The two-position toggle switch: Switch01Controller (a sound each way), Switch02Controller and
-// Button021Controller (one sound both ways).
+// Button021Controller (one sound both ways), and the chapter-two knob Knob02Controller (one sound, at the
+// volume the scene gave its source).
 #include "game/gadgets/GadgetCommon.h"
 
 #include <array>
@@ -14,6 +15,7 @@ struct ToggleSwitchVariant {
     const char* soundOff; // nullptr for a switch with one sound, which it keeps in `mySound`
     const char* clipOn;
     const char* clipOff;
+    bool sceneVolume; // plays at its source's own volume, without the effect volume (and has no `sfxVolume`)
 };
 
 // A touch-down flips it, a swipe up or right turns it on, down or left off. Any change of phase, the level

@@ -9,11 +9,19 @@ Component& requireGadget(Engine& engine, std::string_view path, std::string_view
                        " in scene '" + engine.activeSceneName() + "'");
 }
 
-std::string numberedPath(std::string_view pattern, std::size_t n) {
-    std::string path(pattern);
-    const std::size_t at = path.find('#');
-    if (at == std::string::npos) throw std::logic_error("gadget table: pattern without '#': " + path);
-    return path.replace(at, 1, std::to_string(n));
+std::string numbered(std::string_view pattern, std::initializer_list<std::size_t> numbers) {
+    if (marks(pattern) != numbers.size())
+        throw std::logic_error("gadget table: '" + std::string(pattern) + "' wants " +
+                               std::to_string(numbers.size()) + " '#' marks");
+    std::string out;
+    auto number = numbers.begin();
+    for (char ch : pattern) {
+        if (ch == '#')
+            out += std::to_string(*number++);
+        else
+            out += ch;
+    }
+    return out;
 }
 
 } // namespace voltikon::game::level

@@ -27,49 +27,22 @@ void Gallery02Controller::describe(ClassBuilder<Gallery02Controller>& c) {
     using G = Gallery02Controller;
     gadget::referenceField(c, "finished", &G::finished);
     gadget::referenceField(c, "UI", &G::UI);
-    gadget::referenceField(c, "valve", &G::valve);
-    gadget::referenceField(c, "valveCog", &G::valveCog);
-    gadget::referenceField(c, "pipe", &G::pipe);
-    gadget::referenceField(c, "wheel", &G::wheel);
-    gadget::referenceField(c, "counter", &G::counter);
-    gadget::referenceField(c, "wheelCog", &G::wheelCog);
-    gadget::referenceField(c, "knob", &G::knob);
-    gadget::referenceField(c, "spring", &G::spring);
-    gadget::referenceField(c, "meter", &G::meter);
-    gadget::referenceField(c, "lever", &G::lever);
-    gadget::referenceField(c, "leverCog", &G::leverCog);
-    gadget::referenceField(c, "button1", &G::button1);
-    gadget::referenceField(c, "light1", &G::light1);
-    gadget::referenceField(c, "button2", &G::button2);
-    gadget::referenceField(c, "light2", &G::light2);
+    describeGadgets(c);
 }
 
+VOLTIKON_LEVEL_GADGET_TABLE(Gallery02Controller, GALLERY02_GADGETS)
+
 void Gallery02Controller::start() {
-    Engine& e = engine();
     auto& input = gameObject().requireComponent<InputController>();
     input.camRotXMax = kCamRotMax;
     input.camRotYMax = kCamRotMax;
     finished = &gameObject().requireComponent<LevelFinished>();
 
-    valve = &e.requireComponent<Pipe028Controller>("Pipe028_1/Handle");
-    valveCog = &e.requireComponent<Cog021Controller>("Cog021_1");
-    pipe = &e.requireComponent<Pipe02Controller>("Pipe02_1");
-    wheel = &e.requireComponent<Wheel02Controller>("Wheel02_1/Wheel");
-    counter = &e.requireComponent<Counter02Controller>("Counter02_1");
-    wheelCog = &e.requireComponent<Cog022Controller>("Cog022_1");
-    knob = &e.requireComponent<Knob02Controller>("Knob02_1");
-    spring = &e.requireComponent<Spring02Controller>("Spring02_1");
-    meter = &e.requireComponent<Meter021Controller>("Meter021_1");
-    lever = &e.requireComponent<Lever02Controller>("Lever02_1/Handle");
-    leverCog = &e.requireComponent<Cog023Controller>("Cog023_1");
-    button1 = &e.requireComponent<ToggleSwitch>("Button021_1");
-    light1 = &e.requireComponent<Lamp>("Light021_1");
-    button2 = &e.requireComponent<PushButton>("Button022_1");
-    light2 = &e.requireComponent<Lamp>("Light022_1");
+    findGadgets();
     // The gadgets set themselves up at initialisation, so they take these first values already.
     wire(true);
 
-    UI = &e.requireComponent<UIScripts>("UIScripts");
+    UI = &engine().requireComponent<UIScripts>("UIScripts");
     UI->correctCamera(kCorrectCameraFactor);
 }
 

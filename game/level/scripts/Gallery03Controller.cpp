@@ -2,22 +2,11 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Gallery03Controller) {
-    Gallery03Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Gallery03Controller, GALLERY03_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Gallery03Controller, GALLERY03_GADGETS)
 
 void Gallery03Controller::describe(ClassBuilder<Gallery03Controller>& c) {
     using G = Gallery03Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("drive", &G::drive);
-}
-
-void Gallery03Controller::wireGadgets() {
-    knobs = {findGadget<Knob0301Controller>("Knob0301_1"), findGadget<Knob0302Controller>("Knob0302_1"),
-             findGadget<Knob0303Controller>("Knob0303_1"), findGadget<Knob0304Controller>("Knob0304_1")};
 }
 
 bool Gallery03Controller::applyRule() {

@@ -1,20 +1,13 @@
 #pragma once
 #include "game/gadgets/buttons/Button0301Controller.h"
-#include "game/gadgets/buttons/Button0302Controller.h"
+#include "game/gadgets/buttons/MomentaryButton03.h"
 #include "game/gadgets/buttons/Button0303Controller.h"
-#include "game/gadgets/buttons/Button0304Controller.h"
 #include "game/gadgets/buttons/Button0305Controller.h"
-#include "game/gadgets/levers/EQ0301Controller.h"
-#include "game/gadgets/levers/EQ0302Controller.h"
+#include "game/gadgets/levers/EQ03Controller.h"
 #include "game/gadgets/lamps/Headphones0301Controller.h"
-#include "game/gadgets/knobs/Knob0301Controller.h"
-#include "game/gadgets/knobs/Knob0302Controller.h"
-#include "game/gadgets/knobs/Knob0303Controller.h"
-#include "game/gadgets/knobs/Knob0304Controller.h"
+#include "game/gadgets/knobs/Knob03Controller.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/switches/Switch0301Controller.h"
-#include "game/gadgets/switches/Switch0302Controller.h"
-#include "game/gadgets/switches/Switch0303Controller.h"
+#include "game/gadgets/switches/Switch03Controller.h"
 #include "game/gadgets/meters/VUMeter0301Controller.h"
 #include "game/level/scripts/LevelScript.h"
 
@@ -22,21 +15,23 @@
 
 namespace voltikon::game {
 
-#define GALLERY03_GADGETS(ONE, MANY)                                                                         \
+#define GALLERY03_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Button0301Controller, button1, "Button0301Controller", "Button0301_1")                               \
-    ONE(Button0302Controller, button2, "Button0302Controller", "Button0302_1")                               \
+    ONE(MomentaryButton03, button2, "Button0302Controller", "Button0302_1")                                  \
     ONE(Button0303Controller, button3, "Button0303Controller", "Button0303_1")                               \
-    ONE(Button0304Controller, button4, "Button0304Controller", "Button0304_1")                               \
+    ONE(MomentaryButton03, button4, "Button0304Controller", "Button0304_1")                                  \
     ONE(Button0305Controller, button5, "Button0305Controller", "Button0305_1")                               \
-    ONE(Switch0301Controller, switch1, "Switch0301Controller", "Switch0301_1")                               \
-    ONE(Switch0302Controller, switch2, "Switch0302Controller", "Switch0302_1")                               \
-    ONE(Switch0303Controller, switch3, "Switch0303Controller", "Switch0303_1")                               \
+    ONE(Switch03Controller, switch1, "Switch0301Controller", "Switch0301_1")                                 \
+    ONE(Switch03Controller, switch2, "Switch0302Controller", "Switch0302_1")                                 \
+    ONE(Switch03Controller, switch3, "Switch0303Controller", "Switch0303_1")                                 \
     ONE(Lamp, led1, "Led0302Controller", "Led0302_1")                                                        \
     ONE(Lamp, led2, "Led03022Controller", "Led03022_1")                                                      \
-    ONE(EQ0301Controller, fader1, "EQ0301Controller", "EQ0301_1/Track/Fader")                                \
-    ONE(EQ0302Controller, fader2, "EQ0302Controller", "EQ0302_1/Track/Fader")                                \
+    ONE(EQ03Controller, fader1, "EQ0301Controller", "EQ0301_1/Track/Fader")                                  \
+    ONE(EQ03Controller, fader2, "EQ0302Controller", "EQ0302_1/Track/Fader")                                  \
     ONE(VUMeter0301Controller, vuMeter, "VUMeter0301Controller", "VUMeter0301_1")                            \
-    ONE(Headphones0301Controller, headphones, "Headphones0301Controller", "Headphones0301_1")
+    ONE(Headphones0301Controller, headphones, "Headphones0301Controller", "Headphones0301_1")                \
+    /* Knob0301 to Knob0304 */                                                                               \
+    MANY(Knob03Controller, knobs, 4, "knob#", from("Knob030#Controller", "Knob030#_1"))
 
 // The chapter-three audio desk, a gallery that never finishes. Its wiring:
 // - the two faders drive the VU meter (their sum less 0.5, so both raised by a quarter reach the top);
@@ -54,11 +49,9 @@ class Gallery03Controller : public LevelScript {
     static constexpr float kKnobStep = 100.0f;
 
   private:
-    void wireGadgets() override;
     bool applyRule() override;
 
     VOLTIKON_LEVEL_GADGETS(Gallery03Controller, GALLERY03_GADGETS)
-    std::array<Handle<Knob03Controller>, 4> knobs{};
     bool driveShown = false;
     float drive = 0.0f; // the fader value last handed to the meter
 };

@@ -2,16 +2,7 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0101Controller) {
-    Level0101Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0101Controller, LEVEL0101_GADGETS)
-
-void Level0101Controller::describe(ClassBuilder<Level0101Controller>& c) {
-    describeFrame(c);
-    describeGadgets(c);
-}
+VOLTIKON_LEVEL_SCRIPT(Level0101Controller, LEVEL0101_GADGETS)
 
 bool Level0101Controller::applyRule() {
     return button->phase;

@@ -5,7 +5,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0101_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0101_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(PushButton, button, "Button01Controller", "Button01_1")                                              \
     ONE(Lamp, led, "Led01Controller", "Led01_1")
 
@@ -13,8 +13,6 @@ namespace voltikon::game {
 class Level0101Controller : public LevelScript {
   public:
     Level0101Controller() : LevelScript(50.0f, 10.0f, 2.0f) {}
-
-    static void describe(ClassBuilder<Level0101Controller>& c);
 
   private:
     bool applyRule() override;

@@ -2,16 +2,7 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0102Controller) {
-    Level0102Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0102Controller, LEVEL0102_GADGETS)
-
-void Level0102Controller::describe(ClassBuilder<Level0102Controller>& c) {
-    describeFrame(c);
-    describeGadgets(c);
-}
+VOLTIKON_LEVEL_SCRIPT(Level0102Controller, LEVEL0102_GADGETS)
 
 bool Level0102Controller::applyRule() {
     // The lamps are the indicators; each follows its own pair every frame.

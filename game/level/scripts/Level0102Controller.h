@@ -6,7 +6,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0102_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0102_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
     ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
     ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
@@ -19,8 +19,6 @@ namespace voltikon::game {
 class Level0102Controller : public LevelScript {
   public:
     Level0102Controller() : LevelScript(50.0f, 10.0f, 2.0f) {}
-
-    static void describe(ClassBuilder<Level0102Controller>& c);
 
   private:
     bool applyRule() override;

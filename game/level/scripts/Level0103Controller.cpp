@@ -2,26 +2,16 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0103Controller) {
-    Level0103Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0103Controller, LEVEL0103_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0103Controller, LEVEL0103_GADGETS)
 
 void Level0103Controller::describe(ClassBuilder<Level0103Controller>& c) {
     using L = Level0103Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("waitTimeStart", &L::waitTimeStart, voltikon::Traced)
         .field("waitTime", &L::waitTime, voltikon::Traced)
         .field("level", &L::level, voltikon::Traced)
         .field("pause", &L::pause, voltikon::Traced)
         .field("pauseTimeStart", &L::pauseTimeStart)
         .field("pauseTime", &L::pauseTime);
-}
-
-void Level0103Controller::wireGadgets() {
-    row = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
 
 bool Level0103Controller::applyRule() {
@@ -36,9 +26,15 @@ bool Level0103Controller::applyRule() {
     }
     if (button->phase) {
         button->phase = false; // one event per press
-        if (sled8->phase || sled9->phase || sled10->phase) hit();
+        if (inHitZone()) hit();
     }
     return led1->phase && led2->phase && led3->phase;
+}
+
+bool Level0103Controller::inHitZone() const {
+    for (std::size_t i = kHitZone; i < row.size(); ++i)
+        if (row[i]->phase) return true;
+    return false;
 }
 
 void Level0103Controller::runningLightStep() {
@@ -46,19 +42,18 @@ void Level0103Controller::runningLightStep() {
     for (const auto& lamp : row)
         anyOn = anyOn || lamp->phase;
     if (!anyOn) {
-        sled1->phase = true;
+        row[0]->phase = true;
         return;
     }
     // Ten lamps, then one step with all dark: a cycle of eleven steps.
     for (std::size_t i = row.size() - 1; i > 0; --i)
         row[i]->phase = row[i - 1]->phase;
-    sled1->phase = false;
+    row[0]->phase = false;
 }
 
 void Level0103Controller::hit() {
-    sled8->phase = false;
-    sled9->phase = false;
-    sled10->phase = false;
+    for (std::size_t i = kHitZone; i < row.size(); ++i)
+        row[i]->phase = false;
     const int before = level;
     ++level;
     auto faster = [this](float wait) {

@@ -2,16 +2,10 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0104Controller) {
-    Level0104Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0104Controller, LEVEL0104_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0104Controller, LEVEL0104_GADGETS)
 
 void Level0104Controller::describe(ClassBuilder<Level0104Controller>& c) {
     using L = Level0104Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("endwait", &L::endwait, voltikon::Traced);
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 #include "game/gadgets/knobs/Knob01Controller.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/levers/Lever01Controller.h"
+#include "game/gadgets/levers/Lever.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
 
-#define LEVEL0104_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0104_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
-    ONE(Lever01Controller, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                           \
+    ONE(Lever, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                                       \
     ONE(Lamp, led1, "Led02Controller", "Led02_1") /* row 0: too low */                                       \
     ONE(Lamp, led2, "Led01Controller", "Led01_1") /* row 0: in the window */                                 \
     ONE(Lamp, led3, "Led02Controller", "Led02_2") /* row 0: too high */                                      \

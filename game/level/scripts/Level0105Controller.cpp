@@ -4,16 +4,10 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0105Controller) {
-    Level0105Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0105Controller, LEVEL0105_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0105Controller, LEVEL0105_GADGETS)
 
 void Level0105Controller::describe(ClassBuilder<Level0105Controller>& c) {
     using L = Level0105Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("multiplier", &L::multiplier, voltikon::Traced);
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 #include "game/gadgets/knobs/Knob01Controller.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
 
-#define LEVEL0105_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0105_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
     ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
     ONE(Knob01Controller, knob2, "Knob01Controller", "Knob01_2")                                             \
     ONE(Knob01Controller, knob3, "Knob01Controller", "Knob01_3")                                             \
-    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
+    ONE(NeedleMeter, meter, "Meter01Controller", "Meter01_1")                                                \
     ONE(ToggleSwitch, sw, "Switch01Controller", "mySwitch")
 
 // Level 0105: three knobs must be set to 2, 0, 2 while the switch is on. The meter's needle swings wide and

@@ -2,16 +2,7 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0106Controller) {
-    Level0106Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0106Controller, LEVEL0106_GADGETS)
-
-void Level0106Controller::describe(ClassBuilder<Level0106Controller>& c) {
-    describeFrame(c);
-    describeGadgets(c);
-}
+VOLTIKON_LEVEL_SCRIPT(Level0106Controller, LEVEL0106_GADGETS)
 
 void Level0106Controller::setUpGadgets() {
     meter->phase = -1.0f;

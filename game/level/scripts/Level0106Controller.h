@@ -1,16 +1,16 @@
 #pragma once
 #include "game/gadgets/buttons/PushButton.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
 
-#define LEVEL0106_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0106_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
     ONE(Lamp, sled, "Led03Controller", "Led03_1")                                                            \
-    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
+    ONE(NeedleMeter, meter, "Meter01Controller", "Meter01_1")                                                \
     ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
     ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
     ONE(ToggleSwitch, switch1, "Switch02Controller", "Switch02_1")                                           \
@@ -21,8 +21,6 @@ namespace voltikon::game {
 class Level0106Controller : public LevelScript {
   public:
     Level0106Controller() : LevelScript(50.0f, 10.0f, 1.8f) {}
-
-    static void describe(ClassBuilder<Level0106Controller>& c);
 
   private:
     void setUpGadgets() override;

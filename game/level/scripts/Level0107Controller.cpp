@@ -4,16 +4,10 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0107Controller) {
-    Level0107Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0107Controller, LEVEL0107_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0107Controller, LEVEL0107_GADGETS)
 
 void Level0107Controller::describe(ClassBuilder<Level0107Controller>& c) {
     using L = Level0107Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("m1stop", &L::m1stop, voltikon::Traced)
         .field("m2stop", &L::m2stop, voltikon::Traced)
         .field("myPhase1", &L::myPhase1)

@@ -2,17 +2,17 @@
 #include "game/gadgets/buttons/PushButton.h"
 #include "game/gadgets/knobs/Knob01Controller.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/level/scripts/LevelScript.h"
 
 namespace voltikon::game {
 
-#define LEVEL0107_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0107_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
     ONE(Lamp, sled1, "Led03Controller", "Led03_1")                                                           \
     ONE(Lamp, sled2, "Led03Controller", "Led03_2")                                                           \
-    ONE(Meter01Controller, meter1, "Meter01Controller", "Meter01_1")                                         \
-    ONE(Meter01Controller, meter2, "Meter01Controller", "Meter01_2")                                         \
+    ONE(NeedleMeter, meter1, "Meter01Controller", "Meter01_1")                                               \
+    ONE(NeedleMeter, meter2, "Meter01Controller", "Meter01_2")                                               \
     ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
     ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
     ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
@@ -30,7 +30,7 @@ class Level0107Controller : public LevelScript {
   private:
     // One meter with its controls and swing state.
     struct Swing {
-        Handle<Meter01Controller> meter;
+        Handle<NeedleMeter> meter;
         Handle<PushButton> button;
         Handle<Knob01Controller> knob;
         Handle<Lamp> lamp;

@@ -9,16 +9,10 @@ constexpr float kDrainPerSecond = 0.15f;
 constexpr const char* kJingle = res::kSoundJingleNegative01;
 } // namespace
 
-VOLTIKON_CLASS(Level0108Controller) {
-    Level0108Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0108Controller, LEVEL0108_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0108Controller, LEVEL0108_GADGETS)
 
 void Level0108Controller::describe(ClassBuilder<Level0108Controller>& c) {
     using L = Level0108Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("started", &L::started, voltikon::Traced);
 }
 

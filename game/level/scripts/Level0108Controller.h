@@ -1,6 +1,6 @@
 #pragma once
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
@@ -8,11 +8,10 @@
 
 namespace voltikon::game {
 
-#define LEVEL0108_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0108_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
-    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")                                          \
-    MANY(ToggleSwitch, switches, kSwitches, "switch", "Switch01Controller",                                  \
-         "Switch01_#") /* in number order */
+    ONE(NeedleMeter, meter, "Meter01Controller", "Meter01_1")                                                \
+    MANY(ToggleSwitch, switches, kSwitches, "switch#", from("Switch01Controller", "Switch01_#"))
 
 // Level 0108: twenty switches. The first one turned on starts the meter draining from full to empty; all
 // twenty must be on before it is empty, or every switch snaps back off with a jingle and the meter refills.

@@ -9,22 +9,12 @@ constexpr float kKnobUpLever = 0.8f; // the lever travel a step up of the knob n
 constexpr float kKnobUpCost = 0.65f; // and what it costs
 } // namespace
 
-VOLTIKON_CLASS(Level0109Controller) {
-    Level0109Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0109Controller, LEVEL0109_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0109Controller, LEVEL0109_GADGETS)
 
 void Level0109Controller::describe(ClassBuilder<Level0109Controller>& c) {
     using L = Level0109Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("knobPhase", &L::knobPhase, voltikon::Traced)
         .field("onoffphase", &L::onoffphase, voltikon::Traced);
-}
-
-void Level0109Controller::wireGadgets() {
-    bar = {sled1, sled2, sled3, sled4, sled5, sled6, sled7, sled8, sled9, sled10};
 }
 
 void Level0109Controller::setUpGadgets() {
@@ -93,7 +83,7 @@ bool Level0109Controller::applyRule() {
     barOff();
     for (int k = 1; k <= 9; ++k)
         if (lever->phase >= static_cast<float>(k) / 10.0f) bar[static_cast<std::size_t>(k - 1)]->phase = true;
-    if (lever->phase == 1.0f) sled10->phase = true;
+    if (lever->phase == 1.0f) bar[9]->phase = true;
 
     if (knob->phase > knobPhase) {
         if (lever->phase >= kKnobUpLever) {

@@ -1,8 +1,8 @@
 #pragma once
 #include "game/gadgets/knobs/Knob01Controller.h"
 #include "game/gadgets/lamps/Lamp.h"
-#include "game/gadgets/levers/Lever01Controller.h"
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/levers/Lever.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
@@ -10,25 +10,18 @@
 
 namespace voltikon::game {
 
-#define LEVEL0109_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0109_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led, "Led01Controller", "Led01_1")                                                             \
-    ONE(Lamp, sled8, "Led03Controller", "Led03_1")                                                           \
-    ONE(Lamp, sled9, "Led03Controller", "Led03_2")                                                           \
-    ONE(Lamp, sled10, "Led03Controller", "Led03_3")                                                          \
     ONE(Lamp, led03onoff, "Led03Controller", "Led03onoff") /* power lamp */                                  \
-    ONE(Lamp, sled1, "Led04Controller", "Led04_1")                                                           \
-    ONE(Lamp, sled2, "Led04Controller", "Led04_2")                                                           \
-    ONE(Lamp, sled3, "Led04Controller", "Led04_3")                                                           \
-    ONE(Lamp, sled4, "Led04Controller", "Led04_4")                                                           \
-    ONE(Lamp, sled5, "Led04Controller", "Led04_5")                                                           \
-    ONE(Lamp, sled6, "Led04Controller", "Led04_6")                                                           \
-    ONE(Lamp, sled7, "Led04Controller", "Led04_7")                                                           \
-    ONE(Lever01Controller, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                           \
+    /* the lever's bar, from the bottom: seven Led04, then three Led03 */                                    \
+    MANY(Lamp, bar, 10, "sled#",                                                                             \
+         from("Led04Controller", "Led04_#", 7).then("Led03Controller", "Led03_#", 3))                        \
+    ONE(Lever, lever, "Lever01Controller", "Lever01_1/Lever01/Handle")                                       \
     ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
     ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1")                                           \
     ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2")                                           \
     ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3")                                           \
-    ONE(Meter01Controller, meter, "Meter01Controller", "Meter01_1")
+    ONE(NeedleMeter, meter, "Meter01Controller", "Meter01_1")
 
 // Level 0109: the switches must be turned on in the order 3, 1, 2 to power the machine; only then does the
 // lever move freely. A bar of ten lamps shows the lever. The meter shows knob and lever together; the knob
@@ -40,7 +33,6 @@ class Level0109Controller : public LevelScript {
     static void describe(ClassBuilder<Level0109Controller>& c);
 
   private:
-    void wireGadgets() override;
     void setUpGadgets() override;
     bool applyRule() override;
     Lamp* mainLamp() const override { return led.get(); }
@@ -49,7 +41,6 @@ class Level0109Controller : public LevelScript {
     void barOff();
 
     VOLTIKON_LEVEL_GADGETS(Level0109Controller, LEVEL0109_GADGETS)
-    std::array<Handle<Lamp>, 10> bar{}; // sled1 to sled10
 
     int knobPhase = 0;  // the knob position the level has accepted
     int onoffphase = 0; // progress of the power-on sequence; 3 = powered

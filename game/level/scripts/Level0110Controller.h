@@ -7,43 +7,14 @@
 
 namespace voltikon::game {
 
-#define LEVEL0110_GADGETS(ONE, MANY)                                                                         \
-    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
-    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
-    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
-    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
-    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
-    ONE(PushButton, button3, "Button01Controller", "Button01_3")                                             \
-    ONE(Lamp, sled11, "Led04Controller", "Led04_11")                                                         \
-    ONE(Lamp, sled12, "Led04Controller", "Led04_12")                                                         \
-    ONE(Lamp, sled13, "Led04Controller", "Led04_13")                                                         \
-    ONE(Lamp, sled14, "Led04Controller", "Led04_14")                                                         \
-    ONE(Lamp, sled15, "Led04Controller", "Led04_15")                                                         \
-    ONE(Lamp, sled16, "Led04Controller", "Led04_16")                                                         \
-    ONE(Lamp, sled17, "Led04Controller", "Led04_17")                                                         \
-    ONE(Lamp, sled18, "Led04Controller", "Led04_18")                                                         \
-    ONE(Lamp, sled19, "Led03Controller", "Led03_19")                                                         \
-    ONE(Lamp, sled110, "Led03Controller", "Led03_110")                                                       \
-    ONE(Lamp, sled21, "Led04Controller", "Led04_21")                                                         \
-    ONE(Lamp, sled22, "Led04Controller", "Led04_22")                                                         \
-    ONE(Lamp, sled23, "Led04Controller", "Led04_23")                                                         \
-    ONE(Lamp, sled24, "Led04Controller", "Led04_24")                                                         \
-    ONE(Lamp, sled25, "Led04Controller", "Led04_25")                                                         \
-    ONE(Lamp, sled26, "Led04Controller", "Led04_26")                                                         \
-    ONE(Lamp, sled27, "Led04Controller", "Led04_27")                                                         \
-    ONE(Lamp, sled28, "Led04Controller", "Led04_28")                                                         \
-    ONE(Lamp, sled29, "Led03Controller", "Led03_29")                                                         \
-    ONE(Lamp, sled210, "Led03Controller", "Led03_210")                                                       \
-    ONE(Lamp, sled31, "Led04Controller", "Led04_31")                                                         \
-    ONE(Lamp, sled32, "Led04Controller", "Led04_32")                                                         \
-    ONE(Lamp, sled33, "Led04Controller", "Led04_33")                                                         \
-    ONE(Lamp, sled34, "Led04Controller", "Led04_34")                                                         \
-    ONE(Lamp, sled35, "Led04Controller", "Led04_35")                                                         \
-    ONE(Lamp, sled36, "Led04Controller", "Led04_36")                                                         \
-    ONE(Lamp, sled37, "Led04Controller", "Led04_37")                                                         \
-    ONE(Lamp, sled38, "Led04Controller", "Led04_38")                                                         \
-    ONE(Lamp, sled39, "Led03Controller", "Led03_39")                                                         \
-    ONE(Lamp, sled310, "Led03Controller", "Led03_310")
+#define LEVEL0110_GADGETS(ONE, MANY, GRID)                                                                   \
+    MANY(Lamp, led, 3, "led#", from("Led01Controller", "Led01_#")) /* lit at 6, 11 and 16 points */          \
+    MANY(PushButton, button, 3, "button#", from("Button01Controller", "Button01_#")) /* one a row */         \
+    /* rows 1 to 3, positions 1 to 10: eight Led04, then the catch zone of two Led03 */                      \
+    GRID(Lamp, rows, 3, 10, "sled##",                                                                        \
+         from("Led04Controller", "Led04_##", 8).then("Led03Controller", "Led03_##", 2, 9))                   \
+    /* the score display: row k counts points 5k - 4 to 5k */                                                \
+    GRID(Lamp, slede, 3, 5, "slede", from("Led03Controller", "Led03_c##"))
 
 // Level 0110: lights enter three rows of ten lamps at random and run to the end. A row's button catches a
 // light on its last two lamps for a point; a light that runs off the end costs one. Sixteen points solve the
@@ -57,15 +28,11 @@ class Level0110Controller : public LevelScript {
   private:
     using Row = std::array<Handle<Lamp>, 10>; // positions 1 to 10
 
-    void wireGadgets() override;
     bool applyRule() override;
     void lightStep();
-    void catchIn(const Handle<PushButton>& button, const Row& row);
+    void catchIn(const Handle<PushButton>& press, const Row& row);
 
     VOLTIKON_LEVEL_GADGETS(Level0110Controller, LEVEL0110_GADGETS)
-    std::array<Row, 3> rows{};
-
-    std::array<Handle<Lamp>, 15> slede{}; // score display, points 1 to 15
     int score = 0;
     float speed = 0.0f;     // sixtieths of a second between light steps, set every frame from the score
     float waitStart = 0.0f; // time of the last light step

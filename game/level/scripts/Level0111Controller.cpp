@@ -2,16 +2,10 @@
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Level0111Controller) {
-    Level0111Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0111Controller, LEVEL0111_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0111Controller, LEVEL0111_GADGETS)
 
 void Level0111Controller::describe(ClassBuilder<Level0111Controller>& c) {
     using L = Level0111Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("timer1", &L::timer1, voltikon::Traced)
         .field("timer2", &L::timer2, voltikon::Traced)
         .field("timer3", &L::timer3, voltikon::Traced);

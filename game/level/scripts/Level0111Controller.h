@@ -6,7 +6,7 @@
 
 namespace voltikon::game {
 
-#define LEVEL0111_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0111_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
     ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
     ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \

@@ -1,5 +1,7 @@
 #include "game/level/scripts/Level0112Controller.h"
 
+#include <vector>
+
 namespace voltikon::game {
 
 namespace {
@@ -13,16 +15,10 @@ const std::array<std::vector<int>, 3> kSequences = {{
 
 } // namespace
 
-VOLTIKON_CLASS(Level0112Controller) {
-    Level0112Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0112Controller, LEVEL0112_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0112Controller, LEVEL0112_GADGETS)
 
 void Level0112Controller::describe(ClassBuilder<Level0112Controller>& c) {
     using L = Level0112Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("levelPhase", &L::levelPhase, voltikon::Traced)
         .field("timer", &L::timer, voltikon::Traced)
         .field("seconds", &L::seconds, voltikon::Traced)
@@ -30,11 +26,6 @@ void Level0112Controller::describe(ClassBuilder<Level0112Controller>& c) {
         .field("level2done", &L::level2done, voltikon::Traced)
         .field("level3done", &L::level3done, voltikon::Traced)
         .field("knobPrevPhase", &L::knobPrevPhase, voltikon::Traced);
-}
-
-void Level0112Controller::wireGadgets() {
-    lamps = {sled1, sled2, sled3};
-    buttons = {button1, button2, button3};
 }
 
 bool* Level0112Controller::doneFlag(int position) {
@@ -50,12 +41,8 @@ bool* Level0112Controller::doneFlag(int position) {
     }
 }
 
-Lamp& Level0112Controller::doneLamp(int position) const {
-    return position == 0 ? *led1 : position == 1 ? *led2 : *led3;
-}
-
 void Level0112Controller::lampsOff() {
-    for (const auto& lamp : lamps)
+    for (const auto& lamp : sled)
         lamp->phase = false;
 }
 
@@ -67,41 +54,11 @@ bool Level0112Controller::applyRule() {
         knobPrevPhase = knob->phase;
         lampsOff();
     }
-    timer += frameTime();
-    if (timer > 0.5f) {
-        timer = 0.0f;
-        ++seconds;
-    }
+    tickDisplay(timer, seconds, frameTime());
     const bool* done = doneFlag(knob->phase);
-    if (done && !*done) display(kSequences[static_cast<std::size_t>(knob->phase)]);
-
-    int pressedCount = 0, pressed = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (buttons[static_cast<std::size_t>(k)]->phase) {
-            ++pressedCount;
-            pressed = k + 1;
-        }
-    }
-    // Two or three at once are not read at all; they stay pressed until their clips end.
-    if (pressedCount == 1) answer(pressed);
-    return led1->phase && led2->phase && led3->phase;
-}
-
-// Lamps by tick: the first at tick 4, one a tick, dark after the last, and back to tick 0 one tick later.
-void Level0112Controller::display(const std::vector<int>& sequence) {
-    const int n = static_cast<int>(sequence.size());
-    auto lamp = [&](int element) { return lamps[static_cast<std::size_t>(sequence[element - 1] - 1)]; };
-    if (seconds == 4) {
-        lamp(1)->phase = true;
-    } else if (seconds > 4 && seconds < 4 + n) {
-        const int j = seconds - 4;
-        lamp(j)->phase = false;
-        lamp(j + 1)->phase = true;
-    } else if (seconds == 4 + n) {
-        lamp(n)->phase = false;
-    } else if (seconds == 5 + n) {
-        seconds = 0;
-    }
+    if (done && !*done) showSequence(sled, kSequences[static_cast<std::size_t>(knob->phase)], seconds);
+    if (const int pressed = singlePress(button)) answer(pressed);
+    return led[0]->phase && led[1]->phase && led[2]->phase;
 }
 
 void Level0112Controller::answer(int pressed) {
@@ -112,7 +69,7 @@ void Level0112Controller::answer(int pressed) {
         const int n = static_cast<int>(sequence.size());
         if (pressed == sequence[static_cast<std::size_t>(levelPhase)]) {
             if (levelPhase + 1 == n) {
-                doneLamp(position).phase = true;
+                led[static_cast<std::size_t>(position)]->phase = true;
                 *done = true;
             } else {
                 ++levelPhase;
@@ -123,7 +80,7 @@ void Level0112Controller::answer(int pressed) {
         }
     }
     lampsOff();
-    for (const auto& b : buttons)
+    for (const auto& b : button)
         b->phase = false;
     seconds = 0;
 }

@@ -3,22 +3,17 @@
 #include "game/gadgets/knobs/Knob01Controller.h"
 #include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
+#include "game/level/scripts/SequenceDisplay.h"
 
 #include <array>
-#include <vector>
 
 namespace voltikon::game {
 
-#define LEVEL0112_GADGETS(ONE, MANY)                                                                         \
-    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
-    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
-    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
-    ONE(Lamp, sled1, "Led03Controller", "Led03_1")                                                           \
-    ONE(Lamp, sled2, "Led03Controller", "Led03_2")                                                           \
-    ONE(Lamp, sled3, "Led03Controller", "Led03_3")                                                           \
-    ONE(PushButton, button1, "Button01Controller", "Button01_1")                                             \
-    ONE(PushButton, button2, "Button01Controller", "Button01_2")                                             \
-    ONE(PushButton, button3, "Button01Controller", "Button01_3")                                             \
+#define LEVEL0112_GADGETS(ONE, MANY, GRID)                                                                   \
+    MANY(Lamp, led, 3, "led#", from("Led01Controller", "Led01_#"))   /* one a knob position */               \
+    MANY(Lamp, sled, 3, "sled#", from("Led03Controller", "Led03_#")) /* the sequence lamps */                \
+    MANY(PushButton, button, 3, "button#",                                                                   \
+         from("Button01Controller", "Button01_#")) /* button k for lamp k */                                 \
     ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")
 
 // Level 0112: the knob selects one of three lamp sequences, which the three small lamps play over and over;
@@ -31,17 +26,12 @@ class Level0112Controller : public LevelScript {
     static void describe(ClassBuilder<Level0112Controller>& c);
 
   private:
-    void wireGadgets() override;
     bool applyRule() override;
-    void display(const std::vector<int>& sequence);
     void answer(int pressed);
     bool* doneFlag(int position);
-    Lamp& doneLamp(int position) const;
     void lampsOff();
 
     VOLTIKON_LEVEL_GADGETS(Level0112Controller, LEVEL0112_GADGETS)
-    std::array<Handle<Lamp>, 3> lamps{};         // sequence lamps 1 to 3
-    std::array<Handle<PushButton>, 3> buttons{}; // answer buttons 1 to 3
 
     int levelPhase = 0; // correct presses of the current sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

@@ -17,61 +17,21 @@ const std::array<std::vector<int>, 4> kSequences = {{
 
 } // namespace
 
-VOLTIKON_CLASS(Level0113Controller) {
-    Level0113Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0113Controller, LEVEL0113_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0113Controller, LEVEL0113_GADGETS)
 
 void Level0113Controller::describe(ClassBuilder<Level0113Controller>& c) {
     using L = Level0113Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("levelPhase", &L::levelPhase, voltikon::Traced)
         .field("timer", &L::timer, voltikon::Traced)
         .field("seconds", &L::seconds, voltikon::Traced)
         .field("levelDone", &L::levelDone, voltikon::Traced);
 }
 
-void Level0113Controller::wireGadgets() {
-    stageLamps = {led1, led2, led3, led4};
-}
-
 bool Level0113Controller::applyRule() {
-    timer += frameTime();
-    if (timer > 0.5f) {
-        timer = 0.0f;
-        ++seconds;
-    }
-    display();
-    int pressedCount = 0, pressed = 0;
-    for (std::size_t i = 0; i < 9; ++i) {
-        if (button[i]->phase) {
-            ++pressedCount;
-            pressed = static_cast<int>(i) + 1;
-        }
-    }
-    // Two or more at once are not read at all; they stay pressed until their clips end.
-    if (pressedCount == 1) answer(pressed);
-    return led1->phase && led2->phase && led3->phase && led4->phase;
-}
-
-// Lamps by tick: the first at tick 4, one a tick, dark after the last, and back to tick 0 one tick later.
-void Level0113Controller::display() {
-    const std::vector<int>& sequence = kSequences[static_cast<std::size_t>(levelDone)];
-    const int n = static_cast<int>(sequence.size());
-    auto lamp = [&](int element) { return sled[static_cast<std::size_t>(sequence[element - 1] - 1)]; };
-    if (seconds == 4) {
-        lamp(1)->phase = true;
-    } else if (seconds > 4 && seconds < 4 + n) {
-        const int j = seconds - 4;
-        lamp(j)->phase = false;
-        lamp(j + 1)->phase = true;
-    } else if (seconds == 4 + n) {
-        lamp(n)->phase = false;
-    } else if (seconds == 5 + n) {
-        seconds = 0;
-    }
+    tickDisplay(timer, seconds, frameTime());
+    showSequence(sled, kSequences[static_cast<std::size_t>(levelDone)], seconds);
+    if (const int pressed = singlePress(button)) answer(pressed);
+    return led[0]->phase && led[1]->phase && led[2]->phase && led[3]->phase;
 }
 
 void Level0113Controller::answer(int pressed) {
@@ -82,7 +42,7 @@ void Level0113Controller::answer(int pressed) {
         // Every sequence starts with button 1; anything else is not yet an attempt.
         if (pressed == 1) levelPhase = 1;
     } else if (pressed == expected && levelPhase + 1 == n) {
-        stageLamps[static_cast<std::size_t>(levelDone)]->phase = true;
+        led[static_cast<std::size_t>(levelDone)]->phase = true;
         if (levelDone < 3) {
             // The next stage begins from nothing: this press does not also start it.
             ++levelDone;

@@ -2,18 +2,16 @@
 #include "game/gadgets/buttons/PushButton.h"
 #include "game/gadgets/lamps/Lamp.h"
 #include "game/level/scripts/LevelScript.h"
+#include "game/level/scripts/SequenceDisplay.h"
 
 #include <array>
 
 namespace voltikon::game {
 
-#define LEVEL0113_GADGETS(ONE, MANY)                                                                         \
-    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
-    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
-    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
-    ONE(Lamp, led4, "Led01Controller", "Led01_4")                                                            \
-    MANY(Lamp, sled, 9, "sled", "Led03Controller", "Led03_#") /* lamp k at index k - 1 */                    \
-    MANY(PushButton, button, 9, "button", "Button01Controller", "Button01_#")
+#define LEVEL0113_GADGETS(ONE, MANY, GRID)                                                                   \
+    MANY(Lamp, led, 4, "led#", from("Led01Controller", "Led01_#"))   /* one a stage */                       \
+    MANY(Lamp, sled, 9, "sled#", from("Led03Controller", "Led03_#")) /* lamp k at index k - 1 */             \
+    MANY(PushButton, button, 9, "button#", from("Button01Controller", "Button01_#"))
 
 // Level 0113: a memory game in four stages on a 3 by 3 grid of small lamps, each with its button. The lamps
 // play the stage's sequence over and over; repeating it on the buttons lights the stage's main lamp and the
@@ -25,13 +23,10 @@ class Level0113Controller : public LevelScript {
     static void describe(ClassBuilder<Level0113Controller>& c);
 
   private:
-    void wireGadgets() override;
     bool applyRule() override;
-    void display();
     void answer(int pressed);
 
     VOLTIKON_LEVEL_GADGETS(Level0113Controller, LEVEL0113_GADGETS)
-    std::array<Handle<Lamp>, 4> stageLamps{};
 
     int levelPhase = 0; // correct presses of the current stage's sequence so far
     float timer = 0.0f; // seconds gathered towards the next tick

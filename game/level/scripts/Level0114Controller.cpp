@@ -6,16 +6,10 @@ namespace {
 constexpr int kLoadToggles = 12; // six blinks from dark
 } // namespace
 
-VOLTIKON_CLASS(Level0114Controller) {
-    Level0114Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0114Controller, LEVEL0114_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0114Controller, LEVEL0114_GADGETS)
 
 void Level0114Controller::describe(ClassBuilder<Level0114Controller>& c) {
     using L = Level0114Controller;
-    describeFrame(c);
-    describeGadgets(c);
     c.field("loading", &L::loading, voltikon::Traced)
         .field("prevKnobPhase", &L::prevKnobPhase, voltikon::Traced)
         .field("flashStart", &L::flashStart)

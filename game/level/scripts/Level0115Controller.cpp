@@ -9,28 +9,26 @@ namespace {
 constexpr std::array<std::array<int, 3>, 3> kCombinations = {{{0, 1, 2}, {1, 2, 2}, {2, 1, 1}}};
 } // namespace
 
-VOLTIKON_CLASS(Level0115Controller) {
-    Level0115Controller::describe(c);
-}
+VOLTIKON_LEVEL_SCRIPT(Level0115Controller, LEVEL0115_GADGETS)
 
-VOLTIKON_LEVEL_GADGET_TABLE(Level0115Controller, LEVEL0115_GADGETS)
-
-void Level0115Controller::describe(ClassBuilder<Level0115Controller>& c) {
-    describeFrame(c);
-    describeGadgets(c);
+bool Level0115Controller::knobsShow(const std::array<int, 3>& combination) const {
+    for (std::size_t k = 0; k < knob.size(); ++k)
+        if (knob[k]->phase != combination[k]) return false;
+    return true;
 }
 
 bool Level0115Controller::applyRule() {
-    const std::array<Handle<Lamp>, 3> lamps = {led1, led2, led3};
-    const std::array<Handle<ToggleSwitch>, 3> switches = {switch1, switch2, switch3};
-    for (std::size_t i = 0; i < lamps.size(); ++i) {
-        const auto& want = kCombinations[i];
-        const bool shown = knob1->phase == want[0] && knob2->phase == want[1] && knob3->phase == want[2];
+    for (std::size_t i = 0; i < led.size(); ++i) {
+        const bool shown = knobsShow(kCombinations[i]);
         // An off switch lets the lamp follow its combination; an on switch holds it as it is.
         if (switches[i]->phase) continue;
-        lamps[i]->phase = shown;
+        led[i]->phase = shown;
     }
-    return led1->phase && led2->phase && led3->phase && switch1->phase && switch2->phase && switch3->phase;
+    for (const auto& lamp : led)
+        if (!lamp->phase) return false;
+    for (const auto& s : switches)
+        if (!s->phase) return false;
+    return true;
 }
 
 } // namespace voltikon::game

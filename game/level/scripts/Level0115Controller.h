@@ -4,18 +4,14 @@
 #include "game/gadgets/switches/ToggleSwitch.h"
 #include "game/level/scripts/LevelScript.h"
 
+#include <array>
+
 namespace voltikon::game {
 
-#define LEVEL0115_GADGETS(ONE, MANY)                                                                         \
-    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
-    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
-    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
-    ONE(Knob01Controller, knob1, "Knob01Controller", "Knob01_1")                                             \
-    ONE(Knob01Controller, knob2, "Knob01Controller", "Knob01_2")                                             \
-    ONE(Knob01Controller, knob3, "Knob01Controller", "Knob01_3")                                             \
-    ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1")                                           \
-    ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2")                                           \
-    ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3")
+#define LEVEL0115_GADGETS(ONE, MANY, GRID)                                                                   \
+    MANY(Lamp, led, 3, "led#", from("Led01Controller", "Led01_#"))                                           \
+    MANY(Knob01Controller, knob, 3, "knob#", from("Knob01Controller", "Knob01_#"))                           \
+    MANY(ToggleSwitch, switches, 3, "switch#", from("Switch01Controller", "Switch01_#")) /* one a lamp */
 
 // Level 0115: each main lamp lights while the three knobs show its own combination and its switch is off;
 // turning its switch on holds the lamp as it is, lit or dark, whatever the knobs do. All three lamps lit and
@@ -24,10 +20,9 @@ class Level0115Controller : public LevelScript {
   public:
     Level0115Controller() : LevelScript(50.0f, 10.0f, 1.8f) {}
 
-    static void describe(ClassBuilder<Level0115Controller>& c);
-
   private:
     bool applyRule() override;
+    bool knobsShow(const std::array<int, 3>& combination) const;
 
     VOLTIKON_LEVEL_GADGETS(Level0115Controller, LEVEL0115_GADGETS)
 };

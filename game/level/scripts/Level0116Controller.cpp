@@ -1,7 +1,5 @@
 #include "game/level/scripts/Level0116Controller.h"
 
-#include <string>
-
 namespace voltikon::game {
 
 namespace {
@@ -34,37 +32,10 @@ bool isPowerOfTwo(int n) {
 
 } // namespace
 
-VOLTIKON_CLASS(Level0116Controller) {
-    Level0116Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0116Controller, LEVEL0116_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0116Controller, LEVEL0116_GADGETS)
 
 void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
     using L = Level0116Controller;
-    describeFrame(c);
-    describeGadgets(c);
-    gadget::referenceField(c, "sled11", &L::sled11);
-    gadget::referenceField(c, "sled12", &L::sled12);
-    gadget::referenceField(c, "sled13", &L::sled13);
-    gadget::referenceField(c, "sled21", &L::sled21);
-    gadget::referenceField(c, "sled22", &L::sled22);
-    gadget::referenceField(c, "sled23", &L::sled23);
-    gadget::referenceField(c, "sled31", &L::sled31);
-    gadget::referenceField(c, "sled32", &L::sled32);
-    gadget::referenceField(c, "sled33", &L::sled33);
-    gadget::referenceField(c, "sled41", &L::sled41);
-    gadget::referenceField(c, "sled42", &L::sled42);
-    gadget::referenceField(c, "sled43", &L::sled43);
-    gadget::referenceField(c, "sled51", &L::sled51);
-    gadget::referenceField(c, "sled52", &L::sled52);
-    gadget::referenceField(c, "sled53", &L::sled53);
-    gadget::referenceField(c, "sled61", &L::sled61);
-    gadget::referenceField(c, "sled62", &L::sled62);
-    gadget::referenceField(c, "sled63", &L::sled63);
-    gadget::referenceField(c, "sled71", &L::sled71);
-    gadget::referenceField(c, "sled72", &L::sled72);
-    gadget::referenceField(c, "sled73", &L::sled73);
     c.field("level", &L::level, voltikon::Traced)
         .field("number", &L::number, voltikon::Traced)
         .field("exnumber1", &L::exnumber1, voltikon::Traced)
@@ -74,20 +45,6 @@ void Level0116Controller::describe(ClassBuilder<Level0116Controller>& c) {
         .field("waitStart", &L::waitStart)
         .field("clear", &L::clear, voltikon::Traced)
         .field("clearStart", &L::clearStart);
-}
-
-void Level0116Controller::wireGadgets() {
-    Handle<Lamp>* fields[7][3] = {
-        {&sled11, &sled12, &sled13}, {&sled21, &sled22, &sled23}, {&sled31, &sled32, &sled33},
-        {&sled41, &sled42, &sled43}, {&sled51, &sled52, &sled53}, {&sled61, &sled62, &sled63},
-        {&sled71, &sled72, &sled73},
-    };
-    for (int s = 0; s < 7; ++s)
-        for (int j = 0; j < 3; ++j) {
-            Lamp* lamp = findGadget<Lamp>("Led03_" + std::to_string(s + 1) + "_" + std::to_string(j + 1));
-            *fields[s][j] = lamp;
-            segments[static_cast<std::size_t>(s)][static_cast<std::size_t>(j)] = lamp;
-        }
 }
 
 void Level0116Controller::show(int x) {

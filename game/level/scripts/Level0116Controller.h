@@ -7,14 +7,17 @@
 
 namespace voltikon::game {
 
-#define LEVEL0116_GADGETS(ONE, MANY)                                                                         \
+#define LEVEL0116_GADGETS(ONE, MANY, GRID)                                                                   \
     ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
     ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
     ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
     ONE(ToggleSwitch, switch1, "Switch01Controller", "Switch01_1") /* worth 8 */                             \
     ONE(ToggleSwitch, switch2, "Switch01Controller", "Switch01_2") /* worth 4 */                             \
     ONE(ToggleSwitch, switch3, "Switch01Controller", "Switch01_3") /* worth 2 */                             \
-    ONE(ToggleSwitch, switch4, "Switch01Controller", "Switch01_4") /* worth 1 */
+    ONE(ToggleSwitch, switch4, "Switch01Controller", "Switch01_4") /* worth 1 */                             \
+    /* lamp j of segment s: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right, 6 lower left, */         \
+    /* 7 lower right */                                                                                      \
+    GRID(Lamp, segments, 7, 3, "sled##", from("Led03Controller", "Led03_#_#"))
 
 // Level 0116: a seven-segment digit of 21 small lamps shows a number after a short run of random digits; the
 // player sets it on four switches worth 8, 4, 2 and 1. Three different numbers, each lighting a main lamp,
@@ -26,37 +29,12 @@ class Level0116Controller : public LevelScript {
     static void describe(ClassBuilder<Level0116Controller>& c);
 
   private:
-    void wireGadgets() override;
     bool applyRule() override;
     // Draws the digit x (0 to 9) on the display; any other x leaves it dark.
     void show(int x);
     int switchValue() const;
 
     VOLTIKON_LEVEL_GADGETS(Level0116Controller, LEVEL0116_GADGETS)
-    // Lamp j of segment s is sled<s><j>: 1 top, 2 middle, 3 bottom, 4 upper left, 5 upper right,
-    // 6 lower left, 7 lower right.
-    Handle<Lamp> sled11;
-    Handle<Lamp> sled12;
-    Handle<Lamp> sled13;
-    Handle<Lamp> sled21;
-    Handle<Lamp> sled22;
-    Handle<Lamp> sled23;
-    Handle<Lamp> sled31;
-    Handle<Lamp> sled32;
-    Handle<Lamp> sled33;
-    Handle<Lamp> sled41;
-    Handle<Lamp> sled42;
-    Handle<Lamp> sled43;
-    Handle<Lamp> sled51;
-    Handle<Lamp> sled52;
-    Handle<Lamp> sled53;
-    Handle<Lamp> sled61;
-    Handle<Lamp> sled62;
-    Handle<Lamp> sled63;
-    Handle<Lamp> sled71;
-    Handle<Lamp> sled72;
-    Handle<Lamp> sled73;
-    std::array<std::array<Handle<Lamp>, 3>, 7> segments{};
 
     int level = 0;     // numbers entered so far
     int number = 0;    // the number to be entered now

@@ -8,12 +8,12 @@
 
 namespace voltikon::game {
 
-#define LEVEL0117_GADGETS(ONE, MANY)                                                                         \
-    ONE(Lamp, led1, "Led01Controller", "Led01_1")                                                            \
-    ONE(Lamp, led2, "Led01Controller", "Led01_2")                                                            \
-    ONE(Lamp, led3, "Led01Controller", "Led01_3")                                                            \
+#define LEVEL0117_GADGETS(ONE, MANY, GRID)                                                                   \
+    MANY(Lamp, led, 3, "led#", from("Led01Controller", "Led01_#")) /* the main lamps of rows 1 to 3 */       \
     ONE(Knob01Controller, knob, "Knob01Controller", "Knob01_1")                                              \
-    ONE(PushButton, button, "Button01Controller", "Button01_1")
+    ONE(PushButton, button, "Button01Controller", "Button01_1")                                              \
+    GRID(Lamp, rows, 3, 8, "sled##",                                                                         \
+         from("Led03Controller", "Led03_#_#")) /* positions 1 to 8 of rows 1 to 3 */
 
 // Level 0117: three rows of eight small lamps move their lights on by one position every 0.2 seconds, and
 // the last lamp of each row feeds the row's main lamp. The knob picks a row and the button sends a run of six
@@ -27,36 +27,11 @@ class Level0117Controller : public LevelScript {
   private:
     using Row = std::array<Handle<Lamp>, 8>;
 
-    void wireGadgets() override;
     bool applyRule() override;
     void step();
+    int& feed(std::size_t row);
 
     VOLTIKON_LEVEL_GADGETS(Level0117Controller, LEVEL0117_GADGETS)
-    Handle<Lamp> sled11;
-    Handle<Lamp> sled12;
-    Handle<Lamp> sled13;
-    Handle<Lamp> sled14;
-    Handle<Lamp> sled15;
-    Handle<Lamp> sled16;
-    Handle<Lamp> sled17;
-    Handle<Lamp> sled18;
-    Handle<Lamp> sled21;
-    Handle<Lamp> sled22;
-    Handle<Lamp> sled23;
-    Handle<Lamp> sled24;
-    Handle<Lamp> sled25;
-    Handle<Lamp> sled26;
-    Handle<Lamp> sled27;
-    Handle<Lamp> sled28;
-    Handle<Lamp> sled31;
-    Handle<Lamp> sled32;
-    Handle<Lamp> sled33;
-    Handle<Lamp> sled34;
-    Handle<Lamp> sled35;
-    Handle<Lamp> sled36;
-    Handle<Lamp> sled37;
-    Handle<Lamp> sled38;
-    std::array<Row, 3> rows{}; // positions 1 to 8 of rows 1 to 3
 
     float waitStart = 0.0f;
     int buf1 = 0; // lit lamps still to be fed into row 1, 2, 3

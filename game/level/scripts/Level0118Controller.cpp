@@ -6,22 +6,11 @@ namespace {
 constexpr int kSequenceDone = 5;
 } // namespace
 
-VOLTIKON_CLASS(Level0118Controller) {
-    Level0118Controller::describe(c);
-}
-
-VOLTIKON_LEVEL_GADGET_TABLE(Level0118Controller, LEVEL0118_GADGETS)
+VOLTIKON_LEVEL_SCRIPT(Level0118Controller, LEVEL0118_GADGETS)
 
 void Level0118Controller::describe(ClassBuilder<Level0118Controller>& c) {
     using L = Level0118Controller;
-    describeFrame(c);
-    describeGadgets(c);
-    gadget::referenceField(c, "BigRedButton_case", &L::BigRedButton_case);
     c.field("openCase", &L::openCase, voltikon::Traced).field("onoffphase", &L::onoffphase, voltikon::Traced);
-}
-
-void Level0118Controller::wireGadgets() {
-    BigRedButton_case = &engine().require("BigRedButton_case");
 }
 
 void Level0118Controller::switchSequence() {
@@ -65,8 +54,8 @@ bool Level0118Controller::applyRule() {
     } else if (!openCase) {
         // A frame after the fifth switch; the switches are not watched any more.
         openCase = true;
-        BigRedButton_case->requireComponent<Animation>().play("case");
-        BigRedButton_case->requireComponent<BoxCollider>().setEnabled(false);
+        BigRedButton_case->play("case");
+        BigRedButton_case->gameObject().requireComponent<BoxCollider>().setEnabled(false);
     }
     // The case's collider, not this rule, keeps the button from being pressed before it opens.
     return BigRedButton_button->phase;

@@ -11,7 +11,6 @@ void LevelScript::start() {
     audioControl = &engine().requireComponent<AudioSource>("SoundController");
     finished = &gameObject().requireComponent<LevelFinished>();
     findGadgets();
-    wireGadgets();
     // Gadgets set themselves up at initialisation, so their fields may be written here already.
     setUpGadgets();
     UI = &engine().requireComponent<UIScripts>("UIScripts");

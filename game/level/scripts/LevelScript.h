@@ -19,6 +19,15 @@ class LevelScript : public Behaviour {
     void start() override;
     void update() override;
 
+    // Registers a level's inspection fields: the frame's, its gadget table's, then its own (`describe`).
+    template <class T> static void describeLevel(ClassBuilder<T>& c) {
+        describeFrame(c);
+        T::describeGadgets(c);
+        T::describe(c);
+    }
+    // A level's own fields, for a level that has none.
+    template <class T> static void describe(ClassBuilder<T>&) {}
+
   protected:
     // The level's camera orbit limits in degrees and its pull-back distance for narrow screens.
     LevelScript(float camRotXMax, float camRotYMax, float correctCameraFactor)
@@ -26,8 +35,6 @@ class LevelScript : public Behaviour {
 
     // Finds the level's gadgets: the look-up its gadget table defines (VOLTIKON_LEVEL_GADGETS).
     virtual void findGadgets() = 0;
-    // Packs found gadgets into the rows and groups the rule works on, for the levels that have them.
-    virtual void wireGadgets() {}
     // The gadget state the level starts from (lamps lit, a meter's start value, a lever locked).
     virtual void setUpGadgets() {}
     // The part of a rule that must run before the finished check, for the few levels that have one.
@@ -37,15 +44,12 @@ class LevelScript : public Behaviour {
     // The lamp lit when the machine is on; levels whose indicators are lit by the rule itself have none.
     virtual Lamp* mainLamp() const { return nullptr; }
 
-    template <class G> G* findGadget(std::string_view path) const {
-        return &engine().requireComponent<G>(path);
-    }
     float now() const { return engine().time(); }
     float frameTime() const { return engine().deltaTime(); }
     // Plays a sound once on the shared effect source at the source's own volume.
     void playJingle(std::string_view path);
 
-    // Registers the frame's references for inspection; every level's describe calls it first.
+    // Registers the frame's references for inspection.
     template <class T> static void describeFrame(ClassBuilder<T>& c) {
         gadget::referenceField(c, "audioControl", static_cast<AudioSource * T::*>(&T::audioControl));
         gadget::referenceField(c, "finished", static_cast<LevelFinished * T::*>(&T::finished));
@@ -63,3 +67,10 @@ class LevelScript : public Behaviour {
 };
 
 } // namespace voltikon::game
+
+// In the level's .cpp file: registers the level under its class name and defines its gadget table's look-up.
+#define VOLTIKON_LEVEL_SCRIPT(Level, LIST)                                                                   \
+    VOLTIKON_CLASS(Level) {                                                                                  \
+        ::voltikon::game::LevelScript::describeLevel(c);                                                     \
+    }                                                                                                        \
+    VOLTIKON_LEVEL_GADGET_TABLE(Level, LIST)

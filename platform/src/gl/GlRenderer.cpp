@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -24,6 +25,11 @@ int lightBuild(int count) {
 // A part that covers more of the screen than this is lit tile by tile, each tile by the lights that reach it.
 constexpr int kTileColumns = 4, kTileRows = 6;
 constexpr float kSplitShare = 1.0f / 8.0f;
+// Rows of the glyph atlas texture to start with (of 2048): a menu's or a level's texts fill 256 to 512.
+constexpr int kAtlasFirstHeight = 256;
+// A frame where pieces covering this much of the screen moved (each counted, overlapping or not) is drawn
+// at a lower resolution when the frame before was such a frame too: the machine turns under the camera.
+constexpr float kTurningShare = 1.0f;
 
 // ---------------------------------------------------------------- shaders (GLSL ES 3.00)
 
@@ -514,6 +520,7 @@ struct Piece {
     int index;
     std::uint64_t hash;
     PixelRect rect;
+    std::uint64_t place = 0; // where it is (its transform), to tell a moving piece from one changing colour
     bool operator<(const Piece& o) const { return owner != o.owner ? owner < o.owner : index < o.index; }
 };
 
@@ -547,6 +554,24 @@ PixelRect difference(const std::vector<Piece>& now, const std::vector<Piece>& be
         }
     }
     return dirty;
+}
+
+// How much of the screen the pieces that moved since the last frame cover, counted piece by piece (pieces on
+// top of each other count each), as a share of the screen. Both lists must be sorted.
+float movedShare(const std::vector<Piece>& now, const std::vector<Piece>& before, long long screenArea) {
+    long long moved = 0;
+    std::size_t i = 0, j = 0;
+    while (i < now.size() && j < before.size()) {
+        if (now[i] < before[j])
+            ++i;
+        else if (before[j] < now[i])
+            ++j;
+        else {
+            if (now[i].place != before[j].place) moved += now[i].rect.area();
+            ++i, ++j;
+        }
+    }
+    return float(double(moved) / double(std::max(screenArea, 1LL)));
 }
 
 struct LightData {
@@ -642,6 +667,8 @@ struct GlRenderer::Impl {
     GLint shadowModel = -1, shadowViewProj = -1, shadowStrength = -1;
     int shadowStamp = -1;
     GLint presentFrame = -1;
+    bool presentTried = false; // linked when a frame is first copied in whole: a window that keeps its
+                               // pixels never needs it
     GLint uiScreen[3] = {-1, -1, -1}, uiTex[3] = {-1, -1, -1};
     GLint textViewProj = -1, textAtlas = -1;
     GLint glowViewProj = -1, glowCenter = -1, glowRight = -1, glowUp = -1, glowRadius = -1, glowColor = -1;
@@ -653,7 +680,12 @@ struct GlRenderer::Impl {
     std::size_t textVboBytes = 0;
     GLuint quadVao = 0, quadVbo = 0; // [-1, 1] square for glow and backdrop
     GLuint white = 0;
+    // The atlas texture is as tall as the glyphs need (a power of two), and grows when they need more; glyph
+    // coordinates are made for the whole atlas height, so vertices that sample it are fitted to the texture
+    // just before they are drawn.
     GLuint atlasTex = 0;
+    int atlasTexH = 0;
+    bool uiFitted = false, textFitted = false;
 
     // The 3D picture is kept in its own framebuffer and drawn again only when something in it changed;
     // widgets, which change far more often (a running timer), are drawn over a copy of it every frame.
@@ -683,6 +715,22 @@ struct GlRenderer::Impl {
     bool windowKeeps = false, windowValid = false;
     int windowW = 0, windowH = 0;
     bool alwaysRedraw = false;
+    // While the camera turns every frame is a full redraw, and a software renderer spends most of it shading
+    // pixels: the 3D picture is then drawn at this share of the resolution on each axis into its own
+    // framebuffer and stretched over the window. The first frame with the camera still is drawn sharp, whole.
+    float motionScale = 0.5f;
+    // Screens up to this many pixels draw turns sharp: a full redraw of one costs no more than a coarse one
+    // of a phone's 1080x1920.
+    long long motionMinPixels = 1280LL * 720;
+    GLuint lowFbo = 0, lowColor = 0, lowDepth = 0;
+    int lowW = 0, lowH = 0;
+    // What the pixels of the 3D picture are drawn at this frame: the screen, or the lower resolution.
+    int drawW = 0, drawH = 0;
+    // The camera of the last frames, to tell a turn (it moved between each of the last frames) from a jump.
+    Mat4 lastViewProj{0.0f};
+    const Camera* lastCam = nullptr;
+    int lastViewW = 0, lastViewH = 0;
+    bool movedBefore = false;
     int samples = 0; // multisampling of the 3D picture; none on software renderers, where it costs too much
     int maxSamples = 0;
 
@@ -734,12 +782,26 @@ struct GlRenderer::Impl {
     void buildUi(int w, int h, const std::vector<Vec2>& markers);
     void drawUi(int w, int h);
     bool ensureFrameFbo(int w, int h);
+    bool ensureLow(int w, int h);
+    void releaseLow();
+    // The camera turned since the frame before, as it did the frame before that.
+    bool turning(const Camera* cam, const Mat4& viewProj, int w, int h);
+    // The whole 3D picture at the lower resolution, stretched over the window, widgets on top; false when
+    // the driver cannot (the frame is then drawn as any other).
+    bool renderTurning(const Vec4& back, bool withCamera, const Mat4& viewProj, const Mat4& camWorld, Rig rig,
+                       const std::vector<Vec2>& markers, std::uint64_t global);
+    // Sets the scissor to a rectangle of screen pixels, in the pixels the 3D picture is drawn at.
+    void scissor(const PixelRect& r) const;
     // Draws a texture of the framebuffer's size onto it, pixel for pixel (within the scissor, if set).
     void paint(GLuint texture);
     void finishFrame();
     void uiPiece(std::uintptr_t owner, int index, std::size_t firstVertex);
     void drawWidgetTree(const GameObject& obj, float alpha);
     void uploadAtlas();
+    // Makes the atlas texture at least rows tall, keeping what it holds.
+    void growAtlasTexture(int rows);
+    // Glyph v coordinates (made for the whole atlas height) scaled to the texture's height.
+    float atlasFit() const { return float(GlyphAtlas::kHeight) / float(std::max(atlasTexH, 1)); }
 
     // Widget helpers
     void quad(GLuint tex, const Rect& r, float u0, float v0, float u1, float v1, float mode,
@@ -762,9 +824,6 @@ bool GlRenderer::Impl::init(std::string& error) {
     if (!glowProg) return false;
     backProg = link(kBackVs, kBackFs, error);
     if (!backProg) return false;
-    presentProg = link(kPresentVs, kPresentFs, error);
-    if (!presentProg) return false;
-    presentFrame = u(presentProg, "uFrame");
 
     for (int mode = 0; mode < 3; ++mode) {
         uiScreen[mode] = u(uiProg[mode], "uScreen");
@@ -827,17 +886,7 @@ bool GlRenderer::Impl::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenTextures(1, &atlasTex);
-    glBindTexture(GL_TEXTURE_2D, atlasTex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kWidth, GlyphAtlas::kHeight, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, atlas.pixels());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    int y0, y1;
-    atlas.takeDirtyRows(y0, y1);
+    growAtlasTexture(kAtlasFirstHeight);
 
     // Multisampling is cheap on a graphics chip and ruinous on a software renderer.
     const char* rname = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -905,6 +954,7 @@ void GlRenderer::Impl::release() {
         frameFbo = frameColor = 0;
         frameValid = false;
     }
+    releaseLow();
     GLuint texs[] = {white, atlasTex};
     glDeleteTextures(2, texs);
     for (auto& byFlat : lit)
@@ -918,7 +968,9 @@ void GlRenderer::Impl::release() {
     shadowProg = 0;
     shadowTried = false;
     uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = presentProg = 0;
+    presentTried = false;
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
+    atlasTexH = 0;
 }
 
 const GpuMesh& GlRenderer::Impl::mesh(const MeshPart& part, float pixelRadius) {
@@ -1143,7 +1195,9 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
                 // another.
                 for (int i = 0; i < item.set.count; ++i)
                     hs.value(lights[item.set.lights[i]]);
-            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h, rect});
+            Hasher place;
+            place.value(item.model);
+            pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h, rect, place.h});
             if (item.shadow || m->color("_Color").w < 0.999f)
                 transparent.push_back(item);
             else
@@ -1348,16 +1402,17 @@ void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4
             const TileRun& run = tileRuns[std::size_t(i)];
             const PixelRect r = run.rect & clip;
             if (r.empty()) continue;
-            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            scissor(r);
             drawPart(it, run.set, viewProj, rig);
         }
-        glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+        scissor(clip);
     }
     glBindVertexArray(0);
 }
 
 void GlRenderer::Impl::buildTextMeshes(const Camera& cam, const Mat4& view, int screenH) {
     text3d.clear();
+    textFitted = false;
     const float pxPerUnitAtOne = float(screenH) / (2.0f * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
     for (TextMesh* tm : engine->textMeshes()) {
         if (!tm || tm->destroyed() || tm->text.empty() || tm->color.w <= 0.0f) continue;
@@ -1400,8 +1455,10 @@ void GlRenderer::Impl::buildTextMeshes(const Camera& cam, const Mat4& view, int 
             lo = glm::min(lo, q);
             hi = glm::max(hi, q);
         }
+        Hasher place;
+        place.value(world);
         pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(tm), 0, hs.h,
-                               sphereRect((lo + hi) * 0.5f, 0.5f * glm::length(hi - lo))});
+                               sphereRect((lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)), place.h});
     }
 }
 
@@ -1438,6 +1495,12 @@ PixelRect GlRenderer::Impl::changedRect(std::uint64_t global, bool valid) {
 void GlRenderer::Impl::drawTextMeshes(const Mat4& viewProj) {
     if (text3d.empty()) return;
     uploadAtlas();
+    if (!textFitted) {
+        textFitted = true;
+        const float fit = atlasFit();
+        for (Text3dVertex& v : text3d)
+            v.v *= fit;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, textVbo);
     std::size_t bytes = text3d.size() * sizeof(Text3dVertex);
     if (bytes > textVboBytes) {
@@ -1634,17 +1697,53 @@ void GlRenderer::Impl::drawWidgetTree(const GameObject& obj, float alpha) {
         drawWidgetTree(*ch, alpha);
 }
 
+void GlRenderer::Impl::growAtlasTexture(int rows) {
+    int height = std::max(atlasTexH, kAtlasFirstHeight);
+    while (height < rows && height < GlyphAtlas::kHeight)
+        height *= 2;
+    if (atlasTex && height == atlasTexH) return;
+    GLuint grown = 0;
+    glGenTextures(1, &grown);
+    glBindTexture(GL_TEXTURE_2D, grown);
+    // Left undefined: glyphs come with their borders (see GlyphAtlas).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kWidth, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (atlasTex) {
+        // No CPU copy to upload again: the glyphs so far are copied over on the GPU.
+        GLint drawFbo = 0, readFbo = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlasTex, 0);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GlyphAtlas::kWidth, atlasTexH);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFbo));
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &atlasTex);
+    }
+    atlasTex = grown;
+    atlasTexH = height;
+}
+
 void GlRenderer::Impl::uploadAtlas() {
-    int y0, y1;
-    if (!atlas.takeDirtyRows(y0, y1)) return;
+    if (atlas.uploads().empty()) return;
+    if (atlas.usedHeight() > atlasTexH) growAtlasTexture(atlas.usedHeight());
     glBindTexture(GL_TEXTURE_2D, atlasTex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, GlyphAtlas::kWidth, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.pixels() + std::size_t(y0) * GlyphAtlas::kWidth);
+    for (const GlyphAtlas::Upload& u : atlas.uploads())
+        glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.uploadPixels() + u.at);
+    atlas.clearUploads();
 }
 
 void GlRenderer::Impl::buildUi(int w, int h, const std::vector<Vec2>& markers) {
     ui.clear();
+    uiFitted = false;
     batches.clear();
     canvasOrder.clear();
     uiPieces.clear();
@@ -1701,6 +1800,12 @@ void GlRenderer::Impl::drawUi(int w, int h) {
     if (ui.empty()) return;
 
     uploadAtlas();
+    if (!uiFitted) {
+        uiFitted = true;
+        const float fit = atlasFit();
+        for (UiVertex& v : ui)
+            if (v.mode == 1.0f) v.v *= fit;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     std::size_t bytes = ui.size() * sizeof(UiVertex);
     if (bytes > uiVboBytes) {
@@ -1726,7 +1831,8 @@ void GlRenderer::Impl::drawUi(int w, int h) {
             glUseProgram(uiProg[b.mode]);
             current = b.mode;
         }
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        // Glyphs: the atlas texture as it is now, which may have grown since the batch was made.
+        glBindTexture(GL_TEXTURE_2D, b.mode == 1 ? atlasTex : b.texture);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats.drawCalls;
         stats.triangles += b.count / 3;
@@ -1824,6 +1930,18 @@ void GlRenderer::Impl::drawBackdrop(const Vec4& back, int w, int h) {
 }
 
 void GlRenderer::Impl::paint(GLuint texture) {
+    if (!presentTried) {
+        presentTried = true;
+        std::string error;
+        presentProg = link(kPresentVs, kPresentFs, error);
+        if (presentProg)
+            presentFrame = glGetUniformLocation(presentProg, "uFrame");
+        else {
+            ++failedPrograms;
+            std::fprintf(stderr, "voltikon: present shader: %s\n", error.c_str());
+        }
+    }
+    if (!presentProg) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -1844,6 +1962,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     stats.redrawn3d = false;
     stats.redrawnShare = 0.0f;
     stats.redrawnUiShare = 0.0f;
+    stats.scale = 1.0f;
     if (atlas.full()) {
         atlas.reset(); // a frame ran out of room: start the atlas over with what is shown now
         ++atlasResets;
@@ -1862,8 +1981,8 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     transparent.clear();
     text3d.clear();
     pieces.clear();
-    frameW = w;
-    frameH = h;
+    frameW = drawW = w;
+    frameH = drawH = h;
     if (cam) {
         camWorld = cam->gameObject().worldMatrix();
         view = cam->viewMatrix();
@@ -1901,6 +2020,11 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     global.value(cam != nullptr);
     global.value(viewProj);
     const PixelRect all{0, 0, w, h};
+    if (turning(cam, viewProj, w, h) &&
+        renderTurning(back, cam != nullptr, viewProj, camWorld, rig, markers, global.h)) {
+        finishFrame();
+        return;
+    }
     // A window that keeps its pixels is itself the kept picture: what changed, in the 3D picture or the
     // widgets, is drawn again straight into it, both of them, and nothing is copied. Not with multisampling,
     // which the window does not have (a graphics chip resolves it from the kept picture cheaply).
@@ -1997,7 +2121,108 @@ void GlRenderer::Impl::finishFrame() {
     stats.meshes = meshes.size();
     stats.textures = textures.size();
     stats.glyphs = atlas.glyphCount();
+    stats.atlasRows = atlasTexH;
     stats.failedPrograms = failedPrograms;
+}
+
+void GlRenderer::Impl::scissor(const PixelRect& r) const {
+    if (drawW == frameW && drawH == frameH) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        return;
+    }
+    // Every edge maps alike wherever it falls, so neighbouring tiles still meet without a gap or an overlap.
+    auto sx = [&](int x) { return int((long long)x * drawW / std::max(frameW, 1)); };
+    auto sy = [&](int y) { return int((long long)y * drawH / std::max(frameH, 1)); };
+    glScissor(sx(r.x0), sy(r.y0), sx(r.x1) - sx(r.x0), sy(r.y1) - sy(r.y0));
+}
+
+bool GlRenderer::Impl::ensureLow(int w, int h) {
+    if (lowFbo && lowW == w && lowH == h) return true;
+    releaseLow();
+    glGenFramebuffers(1, &lowFbo);
+    glGenTextures(1, &lowColor);
+    glGenRenderbuffers(1, &lowDepth);
+    glBindTexture(GL_TEXTURE_2D, lowColor);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, lowDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, lowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lowColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, lowDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    lowW = w;
+    lowH = h;
+    if (!ok) {
+        releaseLow();
+        motionScale = 1.0f; // not offered at this size: turns are drawn sharp
+    }
+    return ok;
+}
+
+void GlRenderer::Impl::releaseLow() {
+    if (!lowFbo) return;
+    glDeleteFramebuffers(1, &lowFbo);
+    glDeleteTextures(1, &lowColor);
+    glDeleteRenderbuffers(1, &lowDepth);
+    lowFbo = lowColor = lowDepth = 0;
+    lowW = lowH = 0;
+}
+
+bool GlRenderer::Impl::turning(const Camera* cam, const Mat4& viewProj, int w, int h) {
+    // The camera moved, or what it looks at did (the player turns the machine on its pivot): one such frame
+    // (a scene loaded, a view set) is drawn sharp, a second one in a row is a turn.
+    std::sort(pieces.begin(), pieces.end());
+    const bool sameView = cam && cam == lastCam && w == lastViewW && h == lastViewH;
+    const bool moved = sameView && (viewProj != lastViewProj ||
+                                    movedShare(pieces, lastPieces, (long long)w * h) >= kTurningShare);
+    const bool turn = moved && movedBefore;
+    movedBefore = moved;
+    lastCam = cam;
+    lastViewProj = viewProj;
+    lastViewW = w;
+    lastViewH = h;
+    return turn && motionScale < 1.0f && (long long)w * h > motionMinPixels && !alwaysRedraw;
+}
+
+bool GlRenderer::Impl::renderTurning(const Vec4& back, bool withCamera, const Mat4& viewProj,
+                                     const Mat4& camWorld, Rig rig, const std::vector<Vec2>& markers,
+                                     std::uint64_t global) {
+    const int w = frameW, h = frameH;
+    const int lw = std::max(1, int(std::lround(float(w) * motionScale)));
+    const int lh = std::max(1, int(std::lround(float(h) * motionScale)));
+    if (!ensureLow(lw, lh)) return false;
+    // Nothing kept follows this frame: the first frame with the camera still draws everything again, sharp.
+    changedRect(global, false);
+    targetValid = frameValid = windowValid = false;
+    stats.redrawn3d = true;
+    stats.redrawnShare = stats.redrawnUiShare = 1.0f;
+    stats.scale = float(lw) / float(w);
+
+    drawW = lw;
+    drawH = lh;
+    rig.width = lw; // the studio light's falloff follows the pixels it is drawn in
+    rig.height = lh;
+    glBindFramebuffer(GL_FRAMEBUFFER, lowFbo);
+    glViewport(0, 0, lw, lh);
+    draw3d(PixelRect{0, 0, w, h}, back, withCamera, viewProj, camWorld, rig);
+    drawW = w;
+    drawH = h;
+
+    // Each pixel of the picture covers a square of the window's: the cheapest stretch on a software renderer
+    // (a filtered one costs it a tenth of the frame more), and in motion the squares do not show.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, lw, lh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    buildUi(w, h, markers);
+    drawUi(w, h);
+    return true;
 }
 
 void GlRenderer::Impl::draw3d(const PixelRect& clip, const Vec4& back, bool withCamera, const Mat4& viewProj,
@@ -2005,7 +2230,7 @@ void GlRenderer::Impl::draw3d(const PixelRect& clip, const Vec4& back, bool with
     const int w = frameW, h = frameH;
     // Only the part that changed is drawn again; the rest of the kept picture stays as it was.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+    scissor(clip);
     // Depth only: the backdrop paints every pixel that no mesh covers.
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
@@ -2049,6 +2274,10 @@ void GlRenderer::release() {
 }
 void GlRenderer::setAlwaysRedraw(bool always) {
     impl_->alwaysRedraw = always;
+}
+void GlRenderer::setMotionScale(float share, long long fromPixels) {
+    impl_->motionScale = std::clamp(share, 0.1f, 1.0f);
+    impl_->motionMinPixels = fromPixels;
 }
 void GlRenderer::setWindowKeepsFrame(bool keeps) {
     impl_->windowKeeps = keeps;

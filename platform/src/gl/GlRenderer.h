@@ -14,6 +14,9 @@
 // frame is kept too and copied in whole, so a frame where only the timer moved costs the timer's pixels and
 // one copy.
 //
+// While the camera turns, every frame is a full redraw: the 3D picture is then drawn at a lower resolution
+// and stretched over the window, and the first frame with the camera still is drawn sharp again.
+//
 // Meshes are lit with builds of one shader made for what a draw needs (how many lights reach it, whether its
 // faces are flat, whether it has a picture), each linked the first time a draw needs it; a part that covers
 // much of the screen is drawn tile by tile, each tile with the lights that reach it.
@@ -38,10 +41,12 @@ struct RenderStats {
     std::size_t meshes = 0;   // cached meshes
     std::size_t textures = 0; // cached picture textures
     std::size_t glyphs = 0;   // glyphs in the atlas
+    int atlasRows = 0;        // rows of the atlas texture (of 2048): as many as its glyphs need
     bool redrawn3d = false;   // the 3D picture changed in this frame (else its kept copy was shown)
     float redrawnShare = 0;   // the part of the screen whose 3D picture was drawn again
     float redrawnUiShare = 0; // the part of the screen whose widgets were drawn again
     int failedPrograms = 0;   // shader builds that did not compile or link (each also told on stderr)
+    float scale = 1.0f;       // the 3D picture's resolution over the screen's (each axis): below 1 in a turn
 };
 
 class GlRenderer {
@@ -62,6 +67,11 @@ class GlRenderer {
     const RenderStats& stats() const;
     // Draws the 3D picture every frame even when nothing in it changed (to measure the full cost).
     void setAlwaysRedraw(bool always);
+    // While the camera turns (it moved before each of the last two frames) on a screen of more than
+    // fromPixels pixels, the 3D picture is drawn at this share of the resolution on each axis and stretched
+    // over the window; the frame the camera stops in is drawn sharp, whole. 1 draws every frame sharp.
+    // Default: one half, above 1280x720.
+    void setMotionScale(float share, long long fromPixels = 1280LL * 720);
     // The window's pixels stay from one frame to the next (EGL's preserved swap, WebGL's
     // preserveDrawingBuffer), so a frame draws only what changed into the window; otherwise every frame
     // copies a kept frame in whole.

@@ -52,9 +52,10 @@ char32_t nextCodepoint(const char* str, std::size_t n, std::size_t& i) {
     return cp;
 }
 
-GlyphAtlas::GlyphAtlas() : pixels_(std::size_t(kWidth) * kHeight, 0) {
+GlyphAtlas::GlyphAtlas() {
     glyphs_.reserve(1024);
     shelves_.reserve(64);
+    uploads_.reserve(256);
 }
 GlyphAtlas::~GlyphAtlas() = default;
 
@@ -131,36 +132,35 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t cp, bool bold, float px) {
             full_ = true;
             return none_;
         }
+        // The border goes up as well: the texture is not cleared, and the filter reaches one pixel out.
+        const int pw = g.width + 2 * kPad, ph = g.height + 2 * kPad;
+        const std::size_t at = staged_.size();
+        staged_.resize(at + std::size_t(pw) * std::size_t(ph), 0);
         for (int r = 0; r < g.height; ++r)
             std::copy_n(&g.coverage[std::size_t(r) * g.width], g.width,
-                        &pixels_[std::size_t(y + r) * kWidth + x]);
+                        &staged_[at + std::size_t(r + kPad) * pw + kPad]);
+        uploads_.push_back(Upload{x - kPad, y - kPad, pw, ph, at});
         a.u0 = float(x) / kWidth;
         a.v0 = float(y) / kHeight;
         a.u1 = float(x + g.width) / kWidth;
         a.v1 = float(y + g.height) / kHeight;
-        dirtyY0_ = std::min(dirtyY0_, y);
-        dirtyY1_ = std::max(dirtyY1_, y + g.height);
     }
     return glyphs_.emplace(key, a).first->second;
 }
 
-bool GlyphAtlas::takeDirtyRows(int& y0, int& y1) {
-    if (dirtyY1_ <= dirtyY0_) return false;
-    y0 = dirtyY0_;
-    y1 = dirtyY1_;
-    dirtyY0_ = kHeight;
-    dirtyY1_ = 0;
-    return true;
+void GlyphAtlas::clearUploads() {
+    uploads_.clear();
+    staged_.clear();
 }
 
 void GlyphAtlas::reset() {
+    // What the texture holds from before is never sampled again: every new glyph overwrites its rectangle,
+    // border and all.
     glyphs_.clear();
     shelves_.clear();
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    clearUploads();
     nextShelfY_ = 0;
     full_ = false;
-    dirtyY0_ = 0;
-    dirtyY1_ = kHeight;
 }
 
 } // namespace voltikon::gfx

@@ -2,6 +2,8 @@
 // Text glyphs rasterised once with stb_truetype (through Font) into one 8-bit coverage atlas that the
 // renderer keeps as a texture. Glyphs are kept at a ladder of pixel sizes; text is drawn from the nearest
 // size at or above the one asked for, scaled down a little by the texture filter. Pure CPU: no GL here.
+// The atlas's pixels live only in the texture: a new glyph waits, with its empty border, until the renderer
+// uploads it, and is then dropped here (a CPU copy of the whole atlas would hold 4 MiB for a few glyphs).
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -42,13 +44,21 @@ class GlyphAtlas {
     float ascent(bool bold, float pixelHeight);
     float lineHeight(bool bold, float pixelHeight);
 
-    const std::uint8_t* pixels() const { return pixels_.data(); }
-    // Rows changed since the last call ([y0, y1)); false when nothing changed.
-    bool takeDirtyRows(int& y0, int& y1);
+    // A rectangle of the atlas to write into the texture: rows of w coverage bytes from uploadPixels() + at.
+    struct Upload {
+        int x, y, w, h;
+        std::size_t at;
+    };
+    // The glyphs packed since the last clearUploads(), each with its empty border.
+    const std::vector<Upload>& uploads() const { return uploads_; }
+    const std::uint8_t* uploadPixels() const { return staged_.data(); }
+    void clearUploads();
     // Set when a glyph found no room; reset() empties the atlas (the renderer does it between frames).
     bool full() const { return full_; }
     void reset();
     std::size_t glyphCount() const { return glyphs_.size(); }
+    // Rows from the top that hold glyphs; a texture this tall (of kWidth) holds all of them.
+    int usedHeight() const { return nextShelfY_; }
 
     static float rasterSizeFor(float pixelHeight);
 
@@ -63,9 +73,9 @@ class GlyphAtlas {
     float ascent1_[2] = {0, 0}, line1_[2] = {0, 0}; // at one pixel of height
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs_;
     std::vector<Shelf> shelves_;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<Upload> uploads_;
+    std::vector<std::uint8_t> staged_;
     int nextShelfY_ = 0;
-    int dirtyY0_ = kHeight, dirtyY1_ = 0;
     bool full_ = false;
     AtlasGlyph none_;
 };

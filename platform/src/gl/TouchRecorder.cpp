@@ -98,6 +98,7 @@ void TouchRecorder::beforeFrame(InputFeed& feed) {
             }
             break;
         case Event::Up:
+        case Event::Cancel:
             if (!isDown(e.finger)) break;
             if (moved == e.finger) {
                 // Lifting now would lift from where it was before the move; let the move happen first.
@@ -105,7 +106,7 @@ void TouchRecorder::beforeFrame(InputFeed& feed) {
                 carry_.push_back(e);
                 break;
             }
-            ops_.push_back({Event::Up, e.finger, {}, Vec2(0.0f)});
+            ops_.push_back({e.kind, e.finger, {}, Vec2(0.0f)});
             setDown(e.finger, false);
             break;
         case Event::Back:
@@ -131,6 +132,10 @@ void TouchRecorder::beforeFrame(InputFeed& feed) {
         case Event::Up:
             out_ << "up " << op.finger << "\n";
             feed.fingerUp(op.finger);
+            break;
+        case Event::Cancel:
+            out_ << "cancel " << op.finger << "\n";
+            feed.fingerCancel(op.finger);
             break;
         case Event::Back:
             out_ << "back\n";

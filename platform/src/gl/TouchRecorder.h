@@ -23,9 +23,7 @@ class TouchRecorder final : public FingerSink {
     void fingerDown(int finger, Vec2 pos) override { pending_.push_back({Event::Down, finger, pos}); }
     void fingerMove(int finger, Vec2 pos) override { pending_.push_back({Event::Move, finger, pos}); }
     void fingerUp(int finger) override { pending_.push_back({Event::Up, finger, Vec2(0.0f)}); }
-    // Scripts cannot say "cancelled", and the live game must see what the replay will: while recording, a
-    // cancelled finger is lifted.
-    void fingerCancel(int finger) override { fingerUp(finger); }
+    void fingerCancel(int finger) override { pending_.push_back({Event::Cancel, finger, Vec2(0.0f)}); }
     void backKey() override { pending_.push_back({Event::Back, -1, Vec2(0.0f)}); }
 
     // Before each logic step: feeds the step's input to the engine and writes its commands.
@@ -33,10 +31,12 @@ class TouchRecorder final : public FingerSink {
     // Writes the frames that ran since the last input, so the replay ends where the recording did.
     void finish();
     int framesRecorded() const { return frames_; }
+    // Frames run since the last line written, which the next input (or finish) will write as "frames N".
+    int idleFrames() const { return idle_; }
 
   private:
     struct Event {
-        enum Kind { Down, Move, Up, Back } kind;
+        enum Kind { Down, Move, Up, Cancel, Back } kind;
         int finger;
         Vec2 pos;
     };

@@ -154,10 +154,13 @@ void SdlBackend::connect(Engine& engine) {
     updateSize(engine);
     connectServices(engine);
     if (audioDevice_) {
-        engine.resources().renderSounds(true);
         engine.mixer().setOutputEnabled(true);
         SDL_PauseAudioDevice(audioDevice_, 0);
     }
+}
+
+void SdlBackend::startRenderingSounds(Engine& engine) {
+    if (audioDevice_) engine.resources().renderSounds(true);
 }
 
 void SdlBackend::openLink(const std::string& url) {
@@ -204,9 +207,13 @@ double SdlBackend::seconds() {
 
 namespace {
 double gClosedAt = -1;
+timespec gClosedAtCalendar{};
 void reportExit() {
-    std::fprintf(stderr, "voltikon stats: exit %.2f ms after the window closed\n",
-                 (wallSeconds() - gClosedAt) * 1e3);
+    // The calendar time lets a watching program measure to the moment the process was gone.
+    std::fprintf(stderr, "voltikon stats: exit %.2f ms after the window closed (closed at %lld.%09ld)\n",
+                 (wallSeconds() - gClosedAt) * 1e3, (long long)gClosedAtCalendar.tv_sec,
+                 gClosedAtCalendar.tv_nsec);
+    std::fflush(stderr);
 }
 } // namespace
 
@@ -214,7 +221,16 @@ void SdlBackend::noteClosing() {
     // For measuring: how long the program takes to be gone once the player closed the window.
     if (gClosedAt >= 0 || !std::getenv("VOLTIKON_STATS")) return;
     gClosedAt = wallSeconds();
+    clock_gettime(CLOCK_REALTIME, &gClosedAtCalendar);
     std::atexit(reportExit);
+    std::at_quick_exit(reportExit);
+}
+
+void SdlBackend::leave() {
+    // A paused device no longer calls back (SDL checks under the device's lock), so nothing of this object
+    // is touched again; closing it would wait for SDL's audio thread to finish its buffer.
+    if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 1);
+    if (window_) SDL_HideWindow(window_);
 }
 
 std::uint32_t touchCancelEventType() {
@@ -350,6 +366,7 @@ void SdlBackend::present(Engine& engine) {
     if (measure_)
         times_.cpuMs[std::size_t(times_.frames) % times_.cpuMs.size()] = float((cpuSeconds() - c0) * 1000.0);
     if (times_.frames == 0) times_.firstPresentAt = t1;
+    if (renderer_.stats().scale < 1.0f) ++times_.reducedFrames;
     ++times_.frames;
     pumpAudio(engine);
     if (vsync_ && paced_) {

@@ -24,6 +24,7 @@ struct WindowConfig {
 struct FrameTimes {
     double firstPresentAt = -1; // seconds() when the first frame was on screen
     int frames = 0;
+    int reducedFrames = 0;              // drawn at a lower resolution while the camera turned
     std::array<float, 4096> renderMs{}; // render + swap of each frame (ring), wall clock
     std::array<float, 4096> cpuMs{};    // the same span in CPU time of all the process's threads
 };
@@ -46,6 +47,10 @@ class SdlBackend final : public Backend {
     bool open(const WindowConfig& cfg, std::string& error);
     // Screen size, links and audio output of the engine follow this window from now on.
     void connect(Engine& engine);
+    // With an audio device, the engine's sounds are rendered from now on (on a worker thread); until then
+    // they play as silence of their length. Started after the first frame is up: on a machine of two cores
+    // the songs' rendering took a third of the processor from the first frame.
+    void startRenderingSounds(Engine& engine);
 
     bool pollEvents(Engine& engine) override;
     void present(Engine& engine) override;
@@ -87,6 +92,10 @@ class SdlBackend final : public Backend {
     // The window is closing: with VOLTIKON_STATS set, the time from here to the process's end is told on
     // stderr at exit. Closing the window calls it; so may a program that ends for another reason.
     void noteClosing();
+    // The program is ending: the window goes from the screen and the sound stops, at once. The window, the
+    // GL context and the audio device stay with this object for its destructor, or for the process's end to
+    // reclaim (which does not wait for SDL's audio thread, as closing the device does).
+    void leave();
 
   private:
     bool keepBackBuffer();

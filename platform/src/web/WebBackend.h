@@ -1,10 +1,12 @@
 #pragma once
 // The browser device: WebGL2 on the page's canvas, touches, mouse and keys through html5.h, Web Audio fed
 // from the engine's mixer, and the page's services (language, safe area, links, saved files in IndexedDB).
+#include "gl/Fingers.h"
 #include "gl/GlRenderer.h"
 #include "voltikon/platform/Backend.h"
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,12 +43,15 @@ class WebBackend final : public Backend {
     void mouse(int kind, double cssX, double cssY);
     void setHidden(bool h) { hidden_ = h; }
     void backKey() { backPending_ = true; }
+    // Where touches, the mouse and the back key go: the engine's feed, or a recorder that feeds it.
+    void setSink(desktop::FingerSink* s) { customSink_ = s; }
 
   private:
     Vec2 toPixels(double cssX, double cssY) const;
     int fingerOf(long touchId, bool create);
     void resize(Engine& engine);
     void pumpAudio(Engine& engine);
+    desktop::FingerSink& sink() { return customSink_ ? *customSink_ : *feedSink_; }
 
     Engine* engine_ = nullptr;
     gfx::GlRenderer renderer_;
@@ -56,6 +61,8 @@ class WebBackend final : public Backend {
     bool hidden_ = false;
     bool backPending_ = false;
     bool mouseDown_ = false;
+    std::unique_ptr<desktop::FingerSink> feedSink_;
+    desktop::FingerSink* customSink_ = nullptr;
     std::vector<std::pair<long, int>> touches_; // browser touch identifier -> engine finger
     std::array<float, 4096> scratch_{};
 };

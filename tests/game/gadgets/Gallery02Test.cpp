@@ -195,7 +195,7 @@ TEST(Gallery02Buttons, ALightShownAgainChangesNothing) {
 
 TEST(Gallery02Knob, TogglesWithClipAndSoundAtItsSourcesOwnVolumeAndLocksTheWheel) {
     Gallery02Run run;
-    auto& knob = run.get<Knob02Controller>(g::kKnob);
+    auto& knob = run.get<ToggleSwitch>(g::kKnob);
     auto& source = run.get<AudioSource>(g::kKnob);
     const float sceneVolume = source.volume;
     ASSERT_NE(sceneVolume, run.boot.state().actualSfxVolume) << "the test tells the two volumes apart";
@@ -243,13 +243,13 @@ const FrozenControl kFrozen[] = {
          r.driver.move(0, Vec2(0.0f, 300.0f), 0.3f);
          r.lift(0);
      },
-     [](Gallery02Run& r) { return r.get<Lever02Controller>(g::kLever).phase; }},
+     [](Gallery02Run& r) { return r.get<Lever>(g::kLever).phase; }},
     {"PushOnPushOffButton", [](Gallery02Run& r) { r.driver.tap(g::kButton1); },
      [](Gallery02Run& r) { return asFloat(r.get<ToggleSwitch>(g::kButton1).phase); }},
     {"MomentaryButton", [](Gallery02Run& r) { r.driver.tap(g::kButton2); },
      [](Gallery02Run& r) { return asFloat(r.get<PushButton>(g::kButton2).phase); }},
     {"Knob", [](Gallery02Run& r) { r.driver.tap(g::kKnob); },
-     [](Gallery02Run& r) { return asFloat(r.get<Knob02Controller>(g::kKnob).phase); }},
+     [](Gallery02Run& r) { return asFloat(r.get<ToggleSwitch>(g::kKnob).phase); }},
 };
 
 class FinishedGallery : public ::testing::TestWithParam<FrozenControl> {};

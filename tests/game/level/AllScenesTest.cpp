@@ -1,6 +1,7 @@
 // Every scene the game ships loads and runs for a few seconds without a touch: every object, component, clip,
 // sound, material and picture that its scripts look up is there.
 #include "game/state/BootHarness.h"
+#include "voltikon/platform/Resources.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,12 +19,7 @@ using testing::Boot;
 using testing::TempDataDir;
 
 std::vector<std::string> sceneNames() {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(VOLTIKON_CONTENT_DIR) / "scenes"))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return Resources(VOLTIKON_CONTENT_DIR).sceneNames();
 }
 
 class AllScenes : public ::testing::TestWithParam<std::string> {};

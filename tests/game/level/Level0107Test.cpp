@@ -2,7 +2,7 @@
 // The solving test plays it as a player would, watching the needle and pressing just before it crosses the
 // middle, in both frame-call orders and on both screen shapes. The edge cases hold a needle still where a
 // test needs it (its swing clock pushed far ahead), so the tolerance can be probed exactly.
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "game/level/LevelRun.h"
 
 #include <gtest/gtest.h>

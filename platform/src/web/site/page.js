@@ -7,6 +7,18 @@
   var canvas = document.getElementById("canvas");
   var syncing = false, syncAgain = false;
 
+  // The program is fetched and compiled from here, while the glue script (voltikon.js) is still on its way,
+  // instead of after it; the content package comes through the preload link in the page's head. Compiling as
+  // it downloads needs the server to say application/wasm; from a server that does not, it compiles after.
+  var program = fetch("voltikon.wasm", { credentials: "same-origin" }).then(function (r) {
+    if (!r.ok) throw new Error("voltikon.wasm: " + r.status);
+    var whole = r.clone();
+    return WebAssembly.compileStreaming(r).catch(function () {
+      return whole.arrayBuffer().then(function (b) { return WebAssembly.compile(b); });
+    });
+  });
+  program.catch(function () {}); // reported when the glue asks for it
+
   var Module = (window.Module = {
     canvas: canvas,
     voltikonBack: 0,
@@ -17,6 +29,7 @@
     },
     monitorRunDependencies: function () {},
     voltikonReady: function () {
+      performance.mark("voltikon-ready");
       document.getElementById("loading").style.display = "none";
       window.voltikon.ready = true;
       if (window.voltikon.onready) window.voltikon.onready();
@@ -45,6 +58,11 @@
     voltikonAudio: function (ptr, frames) { pushAudio(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + frames * 2)); },
     voltikonVibrate: function (ms) { if (navigator.vibrate) navigator.vibrate(ms); },
   });
+  Module.instantiateWasm = function (imports, done) {
+    program.then(function (m) { return WebAssembly.instantiate(m, imports).then(function (i) { done(i, m); }); })
+      .catch(function (e) { Module.voltikonFailed("the game did not load: " + e); });
+    return {};
+  };
 
   // Sound: the mixer's samples go through a ring into a script processor. Browsers allow sound only after a
   // touch, so the context is made on the first one.
@@ -96,6 +114,10 @@
     screenPoint: function (object) {
       return JSON.parse(UTF8ToString(Module.ccall("voltikon_screen_point", "number", ["string"], [object])));
     },
+    // With window.voltikonRecord set before the page loads: the touches so far as a scenario script.
+    recording: function () { return UTF8ToString(Module.ccall("voltikon_recording", "number", [], [])); },
+    // Stops the frames (the picture stays) or lets them go on.
+    hold: function (on) { Module.ccall("voltikon_hold", null, ["number"], [on ? 1 : 0]); },
   };
 
   if ("serviceWorker" in navigator && location.protocol !== "file:")

@@ -123,7 +123,7 @@ TEST(Gallery02Cog, FollowsTheValveAheadOfTheHandlesOwnSwing) {
     Gallery02Run run;
     run.set(g::kValve + ".Pipe028Controller.phase", "90");
     run.frames(1);
-    EXPECT_EQ(run.get<Cog021Controller>("Cog021_1").realPhase, 90.0f);
+    EXPECT_EQ(run.get<game::Cog>("Cog021_1").realPhase, 90.0f);
     const float handle =
         run.shownAngle(g::kValve, g::kValve + ".Pipe028Controller.originalRotation", Vec3(0, 0, 1));
     EXPECT_LT(handle, 45.0f) << "the handle takes 0.3 s; the cog shows the written angle at once";
@@ -133,7 +133,7 @@ TEST(Gallery02Cog, FollowsTheValveAheadOfTheHandlesOwnSwing) {
 // The half-turn meter (the gallery writes it only when the spring moves, so direct writes stay).
 
 struct MeterRun : Gallery02Run {
-    Meter021Controller& meter = get<Meter021Controller>(g::kMeter);
+    NeedleMeter& meter = get<NeedleMeter>(g::kMeter);
     float needle() const {
         return shownAngle(g::kMeter + "/Needle", g::kMeter + ".Meter021Controller.originalRotation",
                           Vec3(0, 0, 1));
@@ -258,7 +258,7 @@ TEST(Gallery02Pipe, FreezesOnceTheLevelIsFinishedWhileTheCogFollowsOn) {
     run.frames(30);
     EXPECT_EQ(run.pipe.phase, Vec4(0.15f, 0.85f, 1.0f, 1.0f)) << "the gallery still writes the colour";
     EXPECT_EQ(run.glow(), before);
-    EXPECT_EQ(run.get<Cog021Controller>("Cog021_1").realPhase, 180.0f) << "cogs have no end-of-level gate";
+    EXPECT_EQ(run.get<game::Cog>("Cog021_1").realPhase, 180.0f) << "cogs have no end-of-level gate";
     EXPECT_TRUE(
         sameAngle(run.shownAngle(g::kValve, g::kValve + ".Pipe028Controller.originalRotation", Vec3(0, 0, 1)),
                   45.0f, 0.1f))

@@ -1,8 +1,7 @@
 // The drag-and-coast family: the chapter-two lever against the chapter-one lever frame by frame, and the
 // valve and the wheel turned by fingers circling them in the gallery.
 
-#include "game/gadgets/levers/Lever01Controller.h"
-#include "game/gadgets/levers/Lever02Controller.h"
+#include "game/gadgets/levers/Lever.h"
 #include "tests/game/gadgets/Gallery02Run.h"
 
 #include <functional>
@@ -46,8 +45,8 @@ class LeverPair {
         driver->frames(1);
     }
 
-    Lever01Controller& one() const { return boot.engine->requireComponent<Lever01Controller>(kOne); }
-    Lever02Controller& two() const { return boot.engine->requireComponent<Lever02Controller>(kTwo); }
+    Lever& one() const { return boot.engine->requireComponent<Lever>(kOne); }
+    Lever& two() const { return boot.engine->requireComponent<Lever>(kTwo); }
     void write(float v) const {
         one().phase = v;
         two().phase = v;
@@ -220,7 +219,7 @@ TEST(Gallery02Lever, ADragBegunAtAThirdReachesBothEnds) {
     Gallery02Run run;
     run.set(g::kLever + ".Lever02Controller.phase", "0.3");
     run.wait(0.4f);
-    auto& lever = run.get<Lever02Controller>(g::kLever);
+    auto& lever = run.get<Lever>(g::kLever);
     ASSERT_FLOAT_EQ(lever.phase, 0.3f);
     const float range = 0.22f * 1920.0f;
     run.land(0, g::kLever, Vec2(0.0f));
@@ -233,7 +232,7 @@ TEST(Gallery02Lever, ADragBegunAtAThirdReachesBothEnds) {
     run.lift(0);
     run.frames(2);
     EXPECT_EQ(lever.phase, 1.0f);
-    EXPECT_FLOAT_EQ(run.get<Cog023Controller>("Cog023_1").realPhase, 360.0f);
+    EXPECT_FLOAT_EQ(run.get<Cog>("Cog023_1").realPhase, 360.0f);
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -268,7 +267,7 @@ TEST_P(ValveRun, EndsAtTheAngleAndShowsIt) {
         sameAngle(run.shownAngle(g::kValve, g::kValve + ".Pipe028Controller.originalRotation", Vec3(0, 0, 1)),
                   c.expected));
     // The gallery's big cog shows the valve's angle.
-    EXPECT_EQ(run.get<Cog021Controller>("Cog021_1").realPhase, valve.phase);
+    EXPECT_EQ(run.get<Cog>("Cog021_1").realPhase, valve.phase);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, ValveRun,

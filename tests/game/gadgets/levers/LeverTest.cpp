@@ -1,7 +1,7 @@
 // The lever: drags on its handle, the freezed play, run-on after a moving release, moves to written values,
 // its continuous sound, and the end-of-level fade.
 
-#include "game/gadgets/levers/Lever01Controller.h"
+#include "game/gadgets/levers/Lever.h"
 #include "tests/game/gadgets/GadgetBench.h"
 
 #include <optional>
@@ -34,7 +34,7 @@ class LeverRig {
         return {placed("Lever01", "Lever01_1", 0.0f, 0.0f, overrides)};
     }
 
-    Lever01Controller& lever() const { return bench.gadget<Lever01Controller>(kHandle); }
+    Lever& lever() const { return bench.gadget<Lever>(kHandle); }
     AudioSource& source() const { return bench.engine->requireComponent<AudioSource>(kHandle); }
     template <class V> V field(const char* f) const {
         return bench.read<V>(std::string(kHandle) + ".Lever01Controller." + f);

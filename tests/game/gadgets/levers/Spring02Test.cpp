@@ -113,7 +113,7 @@ TEST_P(Spring, AFingerHeldOnTheKeyAt0KeepsTheSoundPlaying) {
 // lag, from 0 for a free key to 1 for a fully wound one.
 TEST_P(Spring, PlaysAtAShareOfTheEffectSourceAndDrivesTheMeterAtOnce) {
     EXPECT_FLOAT_EQ(sound.volume, 0.4f * run.boot.effectSource().volume);
-    auto& meter = run.get<Meter021Controller>(g::kMeter);
+    auto& meter = run.get<NeedleMeter>(g::kMeter);
     wind(180.0f);
     EXPECT_NEAR(meter.realPhase, 0.5f, 1e-5f);
     run.turn(0, 180.0f, 0.5f);

@@ -1,6 +1,6 @@
 // The needle meter, driven by writes to `phase` and `speed` as level scripts do.
 
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
 #include "tests/game/gadgets/GadgetBench.h"
 
 namespace voltikon::game {
@@ -23,7 +23,7 @@ struct Meter01 : ::testing::Test {
     void build(float start) {
         bench = std::make_unique<GadgetBench>(std::vector<nlohmann::json>{meterAt(start)});
     }
-    Meter01Controller& meter() const { return bench->gadget<Meter01Controller>(kMeter); }
+    NeedleMeter& meter() const { return bench->gadget<NeedleMeter>(kMeter); }
     // Where the needle points on the panel, as an angle from the top of the screen, clockwise positive.
     float needleAngle() const {
         const Vec3 d =

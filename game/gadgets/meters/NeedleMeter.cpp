@@ -1,16 +1,26 @@
-#include "game/gadgets/meters/Meter01Controller.h"
+#include "game/gadgets/meters/NeedleMeter.h"
+
+#include "game/gadgets/Variants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace voltikon::game {
 
-VOLTIKON_CLASS(Meter01Controller) {
-    Meter01Controller::describe(c);
-}
+namespace {
 
-void Meter01Controller::describe(ClassBuilder<Meter01Controller>& c) {
-    using M = Meter01Controller;
+const NeedleMeterVariant kMeters[] = {
+    {"Meter01Controller", -1.0f, 1.0f, 60.0f, false},
+    {"Meter021Controller", 0.0f, 1.0f, 180.0f, true},
+};
+
+} // namespace
+
+VOLTIKON_VARIANTS(NeedleMeter, kMeters);
+
+void NeedleMeter::describe(ClassBuilder<NeedleMeter>& c, const NeedleMeterVariant& v) {
+    using M = NeedleMeter;
+    if (v.instantSettable) c.field("instantSet", &M::instantSet);
     c.field("phase", &M::phase, voltikon::Traced)
         .field("prevPhase", &M::prevPhase)
         .field("prevPhase2", &M::prevPhase2)
@@ -22,7 +32,7 @@ void Meter01Controller::describe(ClassBuilder<Meter01Controller>& c) {
     gadget::referenceField(c, "cameraPivot", &M::cameraPivot);
 }
 
-void Meter01Controller::awake() {
+void NeedleMeter::awake() {
     indicator = &gadget::firstChild(gameObject());
     originalRotation = indicator->worldRotation();
     prevPhase = phase;
@@ -31,14 +41,26 @@ void Meter01Controller::awake() {
     cameraPivot = &engine().require("CameraPivot");
 }
 
-void Meter01Controller::update() {
-    phase = std::clamp(phase, -1.0f, 1.0f);
+void NeedleMeter::showValue(float v) {
+    // About the needle's own forward axis, and with the pivot when the view is orbited.
+    indicator->setWorldRotation(cameraPivot->worldRotation() * originalRotation *
+                                angleAxis(v * variant.degreesPerUnit, Vec3(0.0f, 0.0f, 1.0f)));
+}
+
+void NeedleMeter::update() {
+    // Kept within the scale before an instant set takes it, so the needle is never put beyond an end.
+    phase = std::clamp(phase, variant.lo, variant.hi);
+    if (instantSet) {
+        prevPhase = phase;
+        showValue(phase);
+        instantSet = false;
+    }
     if (phase != prevPhase) {
         moveStart = engine().time();
         prevPhase2 = prevPhase;
         prevPhase = phase;
     }
-    if (realPhase == phase) return;
+    if (realPhase == prevPhase) return;
 
     const float elapsed = engine().time() - moveStart;
     if (speed == 0.0f) {
@@ -51,9 +73,7 @@ void Meter01Controller::update() {
         else
             realPhase = prevPhase2 + (prevPhase - prevPhase2) * (elapsed / duration);
     }
-    // The needle turns about its own forward axis, and with the pivot when the view is orbited.
-    indicator->setWorldRotation(cameraPivot->worldRotation() * originalRotation *
-                                angleAxis(realPhase * 60.0f, Vec3(0.0f, 0.0f, 1.0f)));
+    showValue(realPhase);
 }
 
 } // namespace voltikon::game

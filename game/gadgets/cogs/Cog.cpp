@@ -1,8 +1,29 @@
-#include "game/gadgets/cogs/Cog02Base.h"
+#include "game/gadgets/cogs/Cog.h"
+
+#include "game/gadgets/Variants.h"
 
 namespace voltikon::game {
 
-void Cog02Base::awake() {
+namespace {
+
+const CogVariant kCogs[] = {{"Cog021Controller"}, {"Cog022Controller"}, {"Cog023Controller"}};
+
+} // namespace
+
+VOLTIKON_VARIANTS(Cog, kCogs);
+
+void Cog::describe(ClassBuilder<Cog>& c, const CogVariant&) {
+    gadget::referenceField(c, "inputController", &Cog::inputController);
+    c.field("phase", &Cog::phase, voltikon::Traced)
+        .field("prevPhase", &Cog::prevPhase)
+        .field("realPhase", &Cog::realPhase)
+        .field("rotationStart", &Cog::rotationStart);
+    gadget::rotationField(c, "originalRotation", &Cog::originalRotation);
+    gadget::referenceField(c, "finished", &Cog::finished);
+    gadget::referenceField(c, "cameraPivot", &Cog::cameraPivot);
+}
+
+void Cog::awake() {
     phase = 0.0f;
     prevPhase = 0.0f;
     realPhase = 0.0f;
@@ -11,7 +32,7 @@ void Cog02Base::awake() {
     cameraPivot = &engine().require("CameraPivot");
 }
 
-void Cog02Base::update() {
+void Cog::update() {
     const float now = engine().time();
     if (phase != prevPhase) {
         rotationStart = now;
