@@ -17,6 +17,16 @@ std::string hintPicture(std::string_view levelScene) {
     return p;
 }
 
+std::string machinePicture(std::string_view levelScene) {
+    std::string p = "GUI/machine";
+    if (levelScene.size() > 5) p += levelScene.substr(5, 4);
+    return p;
+}
+
+std::string machineLitPicture(std::string_view levelScene) {
+    return machinePicture(levelScene) + "_lit";
+}
+
 std::vector<Entry> namedResources() {
     std::vector<Entry> all;
 #define VOLTIKON_LIST_RESOURCE_PATH(kind, name, path) all.push_back({Kind::kind, path});
@@ -25,6 +35,8 @@ std::vector<Entry> namedResources() {
     for (const LevelSlot& l : levelTable()) {
         all.push_back({Kind::Scene, l.scene});
         all.push_back({Kind::Picture, hintPicture(l.scene)});
+        all.push_back({Kind::Picture, machinePicture(l.scene)});
+        all.push_back({Kind::Picture, machineLitPicture(l.scene)});
         // Later levels share a closing clip.
         bool listed = false;
         for (const Entry& e : all)

@@ -86,6 +86,10 @@ std::string languagePicture(std::string_view languageCode, std::string_view suff
 // A level's hint picture, named after the level's four digits ("Level0107" -> "GUI/hint0107"). A shorter
 // scene name gives a path without them, which the loader reports as the missing picture it is.
 std::string hintPicture(std::string_view levelScene);
+// The level's machine for its cutscene, dark and switched on ("Level0107" -> "GUI/machine0107" and
+// "GUI/machine0107_lit"), named the same way.
+std::string machinePicture(std::string_view levelScene);
+std::string machineLitPicture(std::string_view levelScene);
 
 struct Entry {
     Kind kind;

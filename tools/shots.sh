@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the whole game as the desktop renderer draws it, for reviewing the look by eye:
-#   bash tools/shots.sh [BUILD_DIR]          (default build/debug; builds the desktop game when missing)
-# Writes build/shots/: every scene on every phone and tablet shape, the win screen and the hint picture of
-# every level, each level with all its lamps lit, Settings in all 13 languages, and index.html, one contact
+#   bash tools/shots.sh [BUILD_DIR]          (default build/debug; brings its desktop game up to date first)
+# Writes build/shots/: every scene on every phone and tablet shape, the win screen, cutscene and hint picture
+# of every level, each level with all its lamps lit, Settings in all 13 languages, and index.html, one contact
 # sheet that shows them side by side. Runs without a display (SDL's offscreen driver, Mesa's llvmpipe).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +14,9 @@ command -v python3 > /dev/null || {
 }
 build="${1:-build/debug}"
 preset="$(basename "$build")"
-if [[ ! -x "$build/app/voltikon" ]]; then
-  cmake --preset "$preset"
-  cmake --build --preset "$preset" --target voltikon
-fi
+[[ -f "$build/CMakeCache.txt" ]] || cmake --preset "$preset"
+# Always brought up to date: pictures of an older build would review code that is gone.
+cmake --build --preset "$preset" --target voltikon
 bin="$build/app/voltikon"
 out="build/shots"
 rm -rf "$out"
@@ -27,16 +26,20 @@ trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export MESA_SHADER_CACHE_DIR="$work/mesa-cache"
 
-shapes=(1080x1920 1080x2160 1080x2340 1080x2400 720x1600 1440x3200 1536x2048)
+shapes=(540x960 1080x1920 1080x2160 1080x2340 1080x2400 540x1200 720x1600 1440x3200 1536x2048)
 mapfile -t scenes < <(ls content/scenes | sed -n 's/\.json$//p' | grep -v '^Test')
 mapfile -t levels < <(printf '%s\n' "${scenes[@]}" | grep '^Level[0-9]')
 langs=(en de fr es it hu sk pl tr gr pt nl ru)
 
 # shot NAME SCENE SCREEN SCRIPT [LANG]: one picture after the script, from a fresh data folder.
+failed=0
 shot() {
   local data="$work/data-$1"
-  "$bin" --scene "$2" --screen "$3" --run "$4" --quit-after --screenshot "$out/$1.png" --data-dir "$data" \
-    --lang "${5:-en}" > "$work/log" 2>&1 || echo "shots: $1 failed: $(tail -n 3 "$work/log")" >&2
+  if ! "$bin" --scene "$2" --screen "$3" --run "$4" --quit-after --screenshot "$out/$1.png" --data-dir "$data" \
+    --lang "${5:-en}" > "$work/log" 2>&1 || [[ ! -s "$out/$1.png" ]]; then
+    echo "shots: $1 failed: $(tail -n 3 "$work/log")" >&2
+    failed=$((failed + 1))
+  fi
   rm -rf "$data"
 }
 
@@ -51,16 +54,19 @@ for lang in "${langs[@]}"; do
 done
 printf 'wait 0.5\nset LevelController.LevelFinished.finished = true\nwait 1.5\n' > "$work/win.vsc"
 printf 'wait 0.5\nset LevelController.LevelFinished.finished = true\nwait 6\n' > "$work/cutscene.vsc"
-printf 'wait 0.2\nset UIScripts.UIScripts.timerStart = -1000\nwait 1\ntap inGameGUI/Canvas/HintButton\nwait 1\n' \
+printf 'wait 0.2\nset UIScripts.UIScripts.timerStart = -95\nwait 1\ntap inGameGUI/Canvas/HintButton\nwait 1\n' \
   > "$work/hint.vsc"
 for level in "${levels[@]}"; do
   shot "win-$level" "$level" 1080x1920 "$work/win.vsc"
   shot "cutscene-$level" "$level" 1080x1920 "$work/cutscene.vsc"
   shot "hint-$level" "$level" 1080x1920 "$work/hint.vsc"
-  # Every lamp of the level lit: the lamps are the scene's Led prefabs.
+  # Every lamp of the level lit: the lamps are the scene's Led prefabs. The level's script is stopped first,
+  # or its rule (a running light, a score) would put them back at once.
   python3 - "$level" > "$work/lit.vsc" << 'EOF'
 import json, re, sys
 text = open("content/scenes/%s.json" % sys.argv[1]).read()
+print("wait 0.3")
+print("set LevelController.%sController.enabled = false" % sys.argv[1])
 def walk(o):
     if isinstance(o, dict):
         if re.fullmatch(r"Led\d+", o.get("prefab", "")):
@@ -68,7 +74,6 @@ def walk(o):
         for v in o.values(): walk(v)
     elif isinstance(o, list):
         for v in o: walk(v)
-print("wait 0.3")
 walk(json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M)))
 print("wait 0.3")
 EOF
@@ -96,3 +101,7 @@ for kind, title in [("win-", "Win screens"), ("cutscene-", "Cutscenes"), ("hint-
 open(os.path.join(out, "index.html"), "w").write("\n".join(h) + "\n")
 print("shots: %d pictures, contact sheet %s" % (len(files), os.path.join(out, "index.html")))
 EOF
+if ((failed)); then
+  echo "shots: $failed pictures failed" >&2
+  exit 1
+fi

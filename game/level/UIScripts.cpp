@@ -182,6 +182,15 @@ void UIScripts::awake() {
     const std::string& scene = e.activeSceneName();
     hint->requireComponent<RawImage>().texture = e.resources().picture(res::hintPicture(scene));
     hint->setActive(false);
+    // A level's cutscene shows its own machine, the clip fading its lit lamps in over the dark one. The
+    // galleries and test scenes, which are no level of the table, keep the prefab's machine.
+    const auto levels = levelTable();
+    if (std::any_of(levels.begin(), levels.end(), [&](const LevelSlot& l) { return scene == l.scene; })) {
+        e.requireComponent<Image>("inGameGUI/Canvas2/cutscene1/machine").sprite =
+            e.resources().picture(res::machinePicture(scene));
+        e.requireComponent<Image>("inGameGUI/Canvas2/cutscene1/machine/glow").sprite =
+            e.resources().picture(res::machineLitPicture(scene));
+    }
 
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
     actualLevel = SaveLoad->lastPlayed == -1 ? 0 : SaveLoad->lastPlayed;

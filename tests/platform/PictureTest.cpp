@@ -331,7 +331,10 @@ TEST(PictureContentTest, EveryRecipeRendersAPicture) {
                 std::all_of(img.rgba.begin(), img.rgba.end(), [](std::uint8_t v) { return v == 255; }));
         } else {
             EXPECT_GE(distinctColours(img), 8u) << "looks blank";
-            EXPECT_GT(inkOf(img).count, static_cast<std::size_t>(img.width) * img.height / 20)
+            // A cutscene's lit lamps are laid over its machine: lenses and their glow, little else.
+            const bool overlay = name.rfind("GUI/machine", 0) == 0 && name.ends_with("_lit");
+            EXPECT_GT(inkOf(img).count,
+                      static_cast<std::size_t>(img.width) * img.height / (overlay ? 200 : 20))
                 << "mostly empty";
         }
         if (name.rfind("GUI/hint", 0) == 0) {

@@ -137,6 +137,12 @@ TEST_F(ScenarioLanguageTest, CircleTurnsClockwiseAroundWhatTheFingerTouched) {
         EXPECT_NEAR(glm::length(seenIn(f).at(0).position - c), 100.0f, 0.01f) << "on the circle";
     ScenarioResult r = run("up 0\nframes 1\ndown 0 5,5\ncircle 0 90\n");
     EXPECT_FALSE(r.ok) << "nothing under the finger to circle around";
+    // An offset from the object as a share of the screen, which the objects on it grow with.
+    engine->screen().setSize(720, 1600);
+    EXPECT_RUNS("up 0\nframes 1\ndown 0 Lamp.001 0.1w,-0.05h\nframes 1\n");
+    const Vec2 c2 = d->screenPointOf("Lamp.001");
+    EXPECT_NEAR(d->fingerPosition(0).x, c2.x + 72, 0.01f);
+    EXPECT_NEAR(d->fingerPosition(0).y, c2.y - 80, 0.01f);
 }
 
 TEST_F(ScenarioLanguageTest, ExpectOperators) {

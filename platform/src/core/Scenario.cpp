@@ -593,6 +593,18 @@ static float distanceArg(Driver& d, const std::vector<std::string>& t, std::size
     return float(wholeNumber(s.substr(0, s.size() - 1))) * float(unit == 'w' ? screen.width : screen.height);
 }
 
+// An offset from an object's centre, each part in pixels or as a share of the screen ("0,0.04h"): the
+// objects on screen grow with it.
+static bool looksLikeOffset(const std::string& s) {
+    return s.find(',') != std::string::npos && s.find_first_not_of("0123456789.,-+wh") == std::string::npos;
+}
+
+static Vec2 parseOffset(Driver& d, const std::string& s) {
+    const auto comma = s.find(',');
+    const std::vector<std::string> parts{s.substr(0, comma), s.substr(comma + 1)};
+    return {distanceArg(d, parts, 0), distanceArg(d, parts, 1)};
+}
+
 std::vector<std::string> scenarioOptions(const std::string& text) {
     std::vector<std::string> opts;
     std::istringstream in(text);
@@ -646,9 +658,9 @@ ScenarioResult runScenario(Driver& d, const std::string& text, const std::string
                     if (t.size() != 3) throw ScenarioError("usage: down FINGER X,Y");
                     d.down(f, parsePixel(t[2]));
                 } else {
-                    const bool offset = t.size() > 3 && looksLikePixel(t.back());
+                    const bool offset = t.size() > 3 && looksLikeOffset(t.back());
                     const std::size_t end = offset ? t.size() - 1 : t.size();
-                    d.down(f, joinedPath(t, 2, end), offset ? parsePixel(t.back()) : Vec2(0.0f));
+                    d.down(f, joinedPath(t, 2, end), offset ? parseOffset(d, t.back()) : Vec2(0.0f));
                 }
             } else if (cmd == "up")
                 d.up(intArg(t, 1));

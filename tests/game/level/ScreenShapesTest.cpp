@@ -1,7 +1,7 @@
 // Every screen of the game on the phone and tablet shapes players have, from 9:16 to 9:20 and a 3:4 tablet:
-// each shown control and text lies inside the screen's safe area, images inside the screen, no two controls
-// overlap, and no text runs into a control it does not belong to. Levels are checked in play (with the hint
-// button out) and on the win screen, before and after its cutscene starts.
+// each shown control and text lies inside the screen's safe area, images inside the screen and clear of its
+// sides, no two controls overlap, and no text runs into a control it does not belong to. Levels are checked
+// in play (with the hint button out) and on the win screen, before and after its cutscene starts.
 #include "game/level/LevelFinished.h"
 #include "game/state/BootHarness.h"
 #include "voltikon/platform/Scenario.h"
@@ -24,8 +24,9 @@ struct Shape {
     int cutOut; // pixels the safe area leaves out at the top
 };
 
-const Shape kShapes[] = {{1080, 1920, 0}, {1080, 2160, 0}, {1080, 2340, 0},  {1080, 2400, 0}, {720, 1600, 0},
-                         {1440, 3200, 0}, {1536, 2048, 0}, {1080, 2400, 60}, {1440, 3200, 80}};
+const Shape kShapes[] = {{1080, 1920, 0},  {1080, 2160, 0}, {1080, 2340, 0}, {1080, 2400, 0},
+                         {720, 1600, 0},   {540, 1200, 0},  {1440, 3200, 0}, {1536, 2048, 0},
+                         {1080, 2400, 60}, {1440, 3200, 80}};
 
 std::vector<std::string> screens() {
     std::vector<std::string> names;
@@ -112,8 +113,12 @@ void checkLayout(Engine& engine, const std::string& where) {
         EXPECT_TRUE(inside(p.rect, screen.safeArea)) << p.object->path() << " outside the safe area";
     for (const Placed& p : on.texts)
         EXPECT_TRUE(inside(p.rect, screen.safeArea)) << p.object->path() << " outside the safe area";
+    // Pictures keep a margin from the screen's sides: a bar across the top, such as the HUD's with its
+    // rounded ends, must not run into them.
+    const float margin = 0.005f * float(std::min(screen.width, screen.height));
+    const Rect inset{{whole.min.x + margin, whole.min.y}, {whole.max.x - margin, whole.max.y}};
     for (const Placed& p : on.images)
-        EXPECT_TRUE(inside(p.rect, whole)) << p.object->path() << " off the screen";
+        EXPECT_TRUE(inside(p.rect, inset)) << p.object->path() << " off the screen or against its sides";
     for (std::size_t i = 0; i < on.controls.size(); ++i)
         for (std::size_t j = i + 1; j < on.controls.size(); ++j)
             EXPECT_FALSE(overlap(on.controls[i].rect, on.controls[j].rect))

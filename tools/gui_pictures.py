@@ -1,0 +1,1083 @@
+#!/usr/bin/env python3
+"""Writes the level pictures that are drawn from the levels themselves:
+
+  content/pictures/GUI/machineNNNN.json      the level's machine seen from the camera, lamps dark
+  content/pictures/GUI/machineNNNN_lit.json  the same machine switched on: lamps lit, switches on
+  content/pictures/GUI/hintNNNN.json         the hint: the machine with hands, arrows and numbers, no words
+
+The machine is projected from the scene and its prefabs (every MeshRenderer part, in the colours of its
+materials), so the pictures show the parts the player touches. Run it after changing a level's layout or a
+part's look:  python3 tools/gui_pictures.py
+"""
+import json
+import math
+import os
+import re
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+CONTENT = os.path.join(ROOT, "content")
+LEVELS = ["Level01%02d" % i for i in range(1, 19)]
+
+
+def load(path):
+    text = open(path, encoding="utf-8").read()
+    return json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
+
+
+_materials = {}
+
+
+def material(path):
+    if path not in _materials:
+        _materials[path] = load(os.path.join(CONTENT, "materials", path + ".json"))
+    return _materials[path]
+
+
+# --- 3D: rotations about Z, then X, then Y, as the engine applies Euler angles ----------------------------
+
+
+def mat_mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def rot_x(d):
+    c, s = math.cos(math.radians(d)), math.sin(math.radians(d))
+    return [[1, 0, 0], [0, c, -s], [0, s, c]]
+
+
+def rot_y(d):
+    c, s = math.cos(math.radians(d)), math.sin(math.radians(d))
+    return [[c, 0, s], [0, 1, 0], [-s, 0, c]]
+
+
+def rot_z(d):
+    c, s = math.cos(math.radians(d)), math.sin(math.radians(d))
+    return [[c, -s, 0], [s, c, 0], [0, 0, 1]]
+
+
+def euler(e):
+    e = e or [0, 0, 0]
+    return mat_mul(rot_y(e[1]), mat_mul(rot_x(e[0]), rot_z(e[2])))
+
+
+class Xf:
+    """An affine transform: rotation and scale in m, then translation t."""
+
+    def __init__(self, m=None, t=None):
+        self.m = m or [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
+        self.t = t or [0, 0, 0]
+
+    def apply(self, p):
+        return [sum(self.m[i][k] * p[k] for k in range(3)) + self.t[i] for i in range(3)]
+
+    def then(self, position, rotation, scale):
+        s = scale if isinstance(scale, list) else [scale if scale is not None else 1] * 3
+        r = euler(rotation)
+        local = [[r[i][j] * s[j] for j in range(3)] for i in range(3)]
+        return Xf(mat_mul(self.m, local), self.apply(position or [0, 0, 0]))
+
+
+def hull(points):
+    pts = sorted(set((round(p[0], 5), round(p[1], 5)) for p in points))
+    if len(pts) < 3:
+        return pts
+
+    def cross(o, a, b):
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def unit_samples(shape):
+    """Points on a unit shape (size 1 in every axis, centred), for its outline seen from above."""
+    if shape in ("box", "plane"):
+        return [[x, y, z] for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (-0.5, 0.5)]
+    n = 32
+    ring = [(0.5 * math.cos(2 * math.pi * k / n), 0.5 * math.sin(2 * math.pi * k / n)) for k in range(n)]
+    if shape == "cylinder" or shape == "cone":
+        return [[x, y, z] for x, z in ring for y in (-0.5, 0.5)]
+    if shape == "sphere":
+        out = []
+        for lat in range(-3, 4):
+            a = lat * math.pi / 8
+            out += [[x * 2 * 0.5 * math.cos(a), 0.5 * math.sin(a), z * 2 * 0.5 * math.cos(a)] for x, z in ring]
+        return out
+    raise ValueError("no outline for shape " + shape)
+
+
+# --- colours ------------------------------------------------------------------------------------------------
+
+
+def hexcolour(c, alpha=None):
+    r, g, b = (max(0, min(255, round(v * 255))) for v in c[:3])
+    a = c[3] if len(c) > 3 and alpha is None else (alpha if alpha is not None else 1)
+    s = "#%02x%02x%02x" % (r, g, b)
+    return s if a >= 1 else s + "%02x" % max(0, min(255, round(a * 255)))
+
+
+def shade(c, k):
+    return [min(1.0, v * k) for v in c[:3]]
+
+
+def lift(c, k):
+    return [v + (1 - v) * k for v in c[:3]]
+
+
+# --- the machine as seen from the camera ----------------------------------------------------------------
+
+
+class Part:
+    def __init__(self, owner, kind, outline, top, colour, glow, ring=None, text=None):
+        self.owner = owner  # the gadget (prefab instance) name, or the object's name
+        self.kind = kind  # "poly", "ellipse", "ring", "text", "mark"
+        self.outline = outline  # polygon points, or (cx, cz, rx, rz) for ellipses and rings
+        self.top = top
+        self.colour = colour
+        self.glow = glow  # emission of a lit lamp lens, or None
+        self.ring = ring  # tube width of a ring
+        self.text = text
+
+
+def final_pose(clip_name):
+    """Path -> rotation at the end of a clip (a switch's "on" pose)."""
+    clip = load(os.path.join(CONTENT, "clips", clip_name + ".json"))
+    pose = {}
+    for t in clip["tracks"]:
+        if t["property"] == "rotation":
+            pose[t["path"]] = t["keys"][-1][1:4]
+    return pose
+
+
+ON_CLIPS = {"Switch01": "Switch01On", "Switch02": "Switch02On"}
+# Scene objects that a solved machine shows moved: the big red button's lid stands open.
+OBJECT_ON_CLIPS = {"BigRedButton_case": "case"}
+
+
+class Machine:
+    """Every visible part of a level's machine (under CameraPivot), projected onto the panel plane."""
+
+    def __init__(self, level, lit, poses=None, on=None):
+        self.parts = []
+        self.centres = {}  # gadget name -> (x, z, scale)
+        self.kinds = {}  # gadget name -> prefab
+        scene = load(os.path.join(CONTENT, "scenes", level + ".json"))
+        pivot = next(o for o in scene["objects"] if o.get("name") == "CameraPivot")
+        self.lit = lit  # lamps lit
+        self.on = lit if on is None else on  # switches and lids in their "on" pose
+        self.poses = poses or {}
+        for child in pivot.get("children", []):
+            self.object(child, Xf(), None)
+
+    def object(self, o, parent, owner):
+        if "prefab" in o:
+            prefab = o["prefab"]
+            root = load(os.path.join(CONTENT, "prefabs", prefab + ".json"))["root"]
+            name = o.get("name", prefab)
+            xf = parent.then(o.get("position"), o.get("rotation"), o.get("scale"))
+            p = xf.apply([0, 0, 0])
+            s = o.get("scale", 1)
+            self.centres[name] = (p[0], p[2], s if not isinstance(s, list) else s[0])
+            self.kinds[name] = prefab
+            pose = {}
+            if self.on and prefab in ON_CLIPS:
+                pose = final_pose(ON_CLIPS[prefab])
+            pose.update(self.poses.get(name, {}))
+            self.walk(root, xf, name, prefab, pose, "", is_root=True, extra=o)
+            return
+        xf = parent.then(o.get("position"), o.get("rotation"), o.get("scale"))
+        if owner is None and "name" in o:
+            p = xf.apply([0, 0, 0])
+            self.centres.setdefault(o["name"], (p[0], p[2], 1))
+        self.components(o, xf, owner or o.get("name"), None)
+        pose = {}
+        if self.on and o.get("name") in OBJECT_ON_CLIPS:
+            pose = final_pose(OBJECT_ON_CLIPS[o["name"]])
+        pose.update(self.poses.get(o.get("name"), {}))
+        for c in o.get("children", []):
+            if c.get("name") in pose:
+                c = dict(c, rotation=pose[c["name"]])
+            self.object(c, xf, owner)
+
+    def walk(self, o, parent, owner, prefab, pose, path, is_root=False, extra=None):
+        if is_root:
+            xf = parent
+        else:
+            rotation = pose.get(path, o.get("rotation"))
+            xf = parent.then(o.get("position"), rotation, o.get("scale"))
+        self.components(o, xf, owner, prefab)
+        for c in (extra or {}).get("children", []):
+            self.object(c, xf, owner)
+        for c in o.get("children", []):
+            self.walk(c, xf, owner, prefab, pose, (path + "/" if path else "") + c["name"])
+
+    def components(self, o, xf, owner, prefab):
+        for comp in o.get("components", []):
+            if comp["type"] == "MeshRenderer":
+                mats = comp.get("materials", [])
+                for part in comp.get("parts", []):
+                    self.part(part, mats, xf, owner, prefab)
+            elif comp["type"] == "TextMesh":
+                self.textmesh(comp, xf, owner)
+
+    def part(self, part, mats, xf, owner, prefab):
+        shape = part.get("shape", "box")
+        size = part.get("size", [1, 1, 1])
+        pxf = xf.then(part.get("position"), part.get("rotation"), size)
+        path = mats[part.get("material", 0)]
+        lamp = prefab and prefab.startswith("Led") and "OffMaterial" in path
+        if lamp and self.lit:
+            path = path.replace("OffMaterial", "OnMaterial")
+        mat = material(path)
+        colour = mat.get("colors", {}).get("_Color", [1, 1, 1, 1])
+        emission = mat.get("colors", {}).get("_EmissionColor")
+        glow = emission if emission and max(emission[:3]) > 0 else None
+        up = [pxf.m[i][1] for i in range(3)]
+        upright = abs(up[0]) < 1e-3 and abs(up[2]) < 1e-3
+        samples = [pxf.apply(p) for p in unit_samples("cylinder" if shape == "torus" else shape)]
+        top = max(p[1] for p in samples)
+        if shape == "torus":
+            # size.x is the tube's centre-line diameter, size.y the tube's diameter.
+            tube = size[1]
+            scale = math.hypot(xf.m[0][0], xf.m[2][0])
+            c = pxf.apply([0, 0, 0])
+            r = size[0] / 2 * scale
+            ry = r * (abs(pxf.m[1][1]) / math.hypot(*[pxf.m[i][1] for i in range(3)]) if not upright else 1)
+            self.parts.append(Part(owner, "ring", (c[0], c[2], r, ry), top + tube * scale / 2, colour, glow,
+                                   ring=tube * scale))
+            return
+        if upright and shape in ("cylinder", "sphere", "cone"):
+            c = pxf.apply([0, 0, 0])
+            rx = math.hypot(pxf.m[0][0], pxf.m[2][0]) / 2
+            rz = math.hypot(pxf.m[0][2], pxf.m[2][2]) / 2
+            self.parts.append(Part(owner, "ellipse", (c[0], c[2], rx, rz), top, colour, glow))
+            return
+        self.parts.append(Part(owner, "poly", hull([(p[0], p[2]) for p in samples]), top, colour, glow))
+
+    def textmesh(self, comp, xf, owner):
+        text = comp.get("text", "")
+        c = xf.apply([0, 0, 0])
+        h = comp.get("characterSize", 0.3) * math.hypot(xf.m[0][0], xf.m[2][0])
+        colour = comp.get("color", [1, 1, 1, 1])
+        if text.isdigit():
+            self.parts.append(Part(owner, "text", (c[0], c[2], h, h), c[1] + 0.01, colour, None, text=text))
+        elif text in ("I", "O"):
+            # A switch's printed on and off marks: a bar and a ring, so no letter is drawn.
+            self.parts.append(Part(owner, "mark", (c[0], c[2], h, h), c[1] + 0.01, colour, None, text=text))
+
+    def bounds(self):
+        xs, zs = [], []
+        for p in self.parts:
+            if p.kind == "poly":
+                xs += [q[0] for q in p.outline]
+                zs += [q[1] for q in p.outline]
+            else:
+                cx, cz, rx, rz = p.outline
+                xs += [cx - rx, cx + rx]
+                zs += [cz - rz, cz + rz]
+        return min(xs), min(zs), max(xs), max(zs)
+
+
+class View:
+    """Panel coordinates (x right, z down the screen) to picture pixels."""
+
+    def __init__(self, bounds, x, y, w, h):
+        x0, z0, x1, z1 = bounds
+        self.u = min(w / (x1 - x0), h / (z1 - z0))
+        self.ox = x + (w - (x1 - x0) * self.u) / 2 - x0 * self.u
+        self.oy = y + (h - (z1 - z0) * self.u) / 2 - z0 * self.u
+
+    def p(self, x, z):
+        return [r2(self.ox + x * self.u), r2(self.oy + z * self.u)]
+
+    @staticmethod
+    def shifted(view, dx, dy):
+        v = View.__new__(View)
+        v.u, v.ox, v.oy = view.u, view.ox + dx, view.oy + dy
+        return v
+
+
+def r2(v):
+    # A tenth of a pixel is finer than anti-aliasing shows, and keeps the recipes small.
+    v = round(v, 1)
+    return int(v) if v == int(v) else v
+
+
+def part_ops(m, p, view, lenses_only):
+    """One part as picture operations, with its shadow."""
+    ops = []
+    u = view.u
+    base = p.colour
+    if p.glow:
+        base = lift(p.colour, 0.25)
+    # Glass lets what lies below show through.
+    alpha = p.colour[3] if len(p.colour) > 3 else 1
+    hi, lo = hexcolour(lift(base, 0.18), alpha), hexcolour(shade(base, 0.72), alpha)
+    edge = hexcolour(shade(base, 0.45), max(alpha, 0.6))
+    # A soft shadow down and to the right, deeper for taller parts.
+    off = max(1.0, min(6.0, p.top * u * 0.18))
+    shadow = p.top > 0.02 and not lenses_only and alpha >= 1
+    if p.kind == "poly":
+        pts = [view.p(x, z) for x, z in p.outline]
+        ys = [q[1] for q in pts]
+        if shadow:
+            ops.append({"op": "polygon", "points": [[r2(a + off * 0.5), r2(b + off)] for a, b in pts],
+                        "fill": "#00000048"})
+        ops.append({"op": "polygon", "points": pts,
+                    "fill": {"linear": [0, min(ys), 0, max(ys)], "stops": [[0, hi], [1, lo]]},
+                    "stroke": edge, "strokeWidth": 1})
+    elif p.kind == "ellipse":
+        cx, cz, rx, rz = p.outline
+        c = view.p(cx, cz)
+        r, ry = rx * u, rz * u
+        if shadow:
+            ops.append(ellipse(c[0] + off * 0.5, c[1] + off, r, ry, fill="#00000048"))
+        fill = {"radial": [r2(c[0] - r * 0.35), r2(c[1] - ry * 0.35), r2(max(r, ry) * 1.5)],
+                "stops": [[0, hi], [1, lo]]}
+        ops.append(ellipse(c[0], c[1], r, ry, fill=fill, stroke=edge, width=1))
+        if p.glow:
+            ops.append(ellipse(c[0] - r * 0.3, c[1] - ry * 0.35, r * 0.35, ry * 0.22, fill="#ffffffa0"))
+    elif p.kind == "ring":
+        cx, cz, r, ry = p.outline
+        c = view.p(cx, cz)
+        ops.append({"op": "ellipse", "cx": c[0], "cy": c[1], "rx": r2(r * u), "ry": r2(ry * u),
+                    "stroke": hexcolour(lift(base, 0.1)), "strokeWidth": r2(max(1.0, p.ring * u))})
+    elif p.kind == "text":
+        cx, cz, h, _ = p.outline
+        c = view.p(cx, cz)
+        ops.append({"op": "text", "text": p.text, "x": c[0], "y": c[1], "size": r2(max(8.0, h * u)),
+                    "color": hexcolour(p.colour), "font": "bold", "align": "center", "valign": "middle"})
+    elif p.kind == "mark":
+        cx, cz, h, _ = p.outline
+        c = view.p(cx, cz)
+        colour = hexcolour(p.colour)
+        if m.lit and p.text == "I":
+            colour = "#fff7c7"
+        if p.text == "I":
+            ops.append({"op": "line", "x1": c[0], "y1": r2(c[1] - h * u * 0.35), "x2": c[0],
+                        "y2": r2(c[1] + h * u * 0.35), "width": r2(max(1.5, h * u * 0.16)), "color": colour})
+        else:
+            ops.append({"op": "circle", "cx": c[0], "cy": c[1], "r": r2(h * u * 0.3), "stroke": colour,
+                        "strokeWidth": r2(max(1.5, h * u * 0.14))})
+    return ops
+
+
+class Unit:
+    """What is drawn as one piece: a gadget with its parts from the lowest up, or one part of the rest."""
+
+    def __init__(self, owner, parts, order):
+        self.owner, self.parts, self.order = owner, parts, order
+        self.top = 0.0
+
+
+def draw_machine(m, view, lenses_only=False, defs=None):
+    """The machine's parts from the lowest up, each with its shadow; lenses_only draws just the lit lenses
+    and their glow, to lay over the same machine dark. A gadget drawn the same way more than once (a row of
+    lamps, a grid of switches) is drawn once into defs and used at each place."""
+    parts = [p for p in m.parts if p.glow or not lenses_only]
+    units, gadgets = [], {}
+    for i, p in enumerate(parts):
+        if p.owner in m.kinds:
+            if p.owner not in gadgets:
+                gadgets[p.owner] = Unit(p.owner, [], i)
+                units.append(gadgets[p.owner])
+            gadgets[p.owner].parts.append(p)
+        else:
+            units.append(Unit(None, [p], i))
+    for unit in units:
+        unit.top = max(p.top for p in unit.parts)
+    units.sort(key=lambda t: (t.top, t.order))
+
+    def drawn(unit, v):
+        ops = []
+        for p in sorted(unit.parts, key=lambda q: q.top):
+            ops += part_ops(m, p, v, lenses_only)
+        return ops
+
+    # Each gadget drawn about its own centre, to find those that look the same.
+    local = {}
+    for unit in units:
+        if unit.owner is not None:
+            x, z, _ = m.centres[unit.owner]
+            cx, cy = view.ox + x * view.u, view.oy + z * view.u
+            v = View.shifted(view, -cx, -cy)
+            local[unit.owner] = ((cx, cy), drawn(unit, v))
+    counts = {}
+    for _, ops in local.values():
+        key = json.dumps(ops, sort_keys=True)
+        counts[key] = counts.get(key, 0) + 1
+    names = {}
+    ops = []
+    for unit in units:
+        if unit.owner is not None and defs is not None:
+            (cx, cy), lops = local[unit.owner]
+            key = json.dumps(lops, sort_keys=True)
+            if counts[key] > 1:
+                if key not in names:
+                    names[key] = "part%d" % (len(defs) + 1)
+                    defs[names[key]] = lops
+                ops.append({"op": "use", "ref": names[key], "translate": [r2(cx), r2(cy)]})
+                continue
+        ops += drawn(unit, view)
+    # Lit lenses light the panel around them.
+    u = view.u
+    for p in parts:
+        if p.glow and p.kind in ("ellipse", "poly", "ring"):
+            if p.kind == "poly":
+                cx = sum(q[0] for q in p.outline) / len(p.outline)
+                cz = sum(q[1] for q in p.outline) / len(p.outline)
+                r = max(max(abs(q[0] - cx), abs(q[1] - cz)) for q in p.outline)
+            else:
+                cx, cz, r, _ = p.outline
+            c = view.p(cx, cz)
+            g = hexcolour(lift(p.glow, 0.2))
+            ops.append({"op": "circle", "cx": c[0], "cy": c[1], "r": r2(r * u * 2.2),
+                        "fill": {"radial": [c[0], c[1], r2(r * u * 2.2)],
+                                 "stops": [[0, g + "70"], [0.45, g + "30"], [1, g + "00"]]}})
+    return ops
+
+
+def ellipse(cx, cy, rx, ry, fill=None, stroke=None, width=None):
+    op = {"op": "ellipse", "cx": r2(cx), "cy": r2(cy), "rx": r2(max(0.5, rx)), "ry": r2(max(0.5, ry))}
+    if fill:
+        op["fill"] = fill
+    if stroke:
+        op["stroke"] = stroke
+        op["strokeWidth"] = width
+    return op
+
+
+# --- hint marks: hands, arrows, numbers ---------------------------------------------------------------
+
+MARK = "#ffc533"  # the hint's yellow
+INK = "#101820"
+
+
+def rotate_pts(pts, angle, origin):
+    c, s = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+    ox, oy = origin
+    return [[r2(ox + x * c - y * s), r2(oy + x * s + y * c)] for x, y in pts]
+
+
+def capsule(x0, y0, x1, y1, r, n=6):
+    """A stadium from (x0, y0) to (x1, y1) with radius r, as polygon points (clockwise on screen)."""
+    a = math.atan2(y1 - y0, x1 - x0)
+    pts = []
+    for k in range(n + 1):
+        t = a + math.pi / 2 + math.pi * k / n
+        pts.append([x0 + r * math.cos(t), y0 + r * math.sin(t)])
+    for k in range(n + 1):
+        t = a - math.pi / 2 + math.pi * k / n
+        pts.append([x1 + r * math.cos(t), y1 + r * math.sin(t)])
+    return pts
+
+
+def hand(tip, size=1.0, angle=-20):
+    """A pointing hand in a white glove, its fingertip on tip; the hand comes from below right."""
+    s = size
+    finger = capsule(0, 7 * s, 0, 52 * s, 9.5 * s)
+    palm = capsule(4 * s, 58 * s, 14 * s, 84 * s, 21 * s)
+    thumb = capsule(-16 * s, 62 * s, -6 * s, 76 * s, 7.5 * s)
+    knuckles = [capsule(13 * s, 44 * s, 13 * s, 56 * s, 8.5 * s), capsule(28 * s, 50 * s, 28 * s, 60 * s, 8 * s)]
+    ops = []
+    for shape in [palm, thumb] + knuckles + [finger]:
+        shadow = rotate_pts(shape, angle, (tip[0] + 3 * s, tip[1] + 4 * s))
+        ops.append({"op": "polygon", "points": shadow, "fill": "#00000050"})
+    for shape in [palm, thumb] + knuckles + [finger]:
+        ops.append({"op": "polygon", "points": rotate_pts(shape, angle, tip), "fill": "#ffffff", "stroke": INK,
+                    "strokeWidth": r2(2.2 * s)})
+    cuff = [[-12 * s, 98 * s], [30 * s, 98 * s], [30 * s, 112 * s], [-12 * s, 112 * s]]
+    ops.append({"op": "polygon", "points": rotate_pts(cuff, angle, tip), "fill": MARK, "stroke": INK,
+                "strokeWidth": r2(2.2 * s)})
+    return ops
+
+
+def taps(c, r, n=2):
+    """Ripples around a touched point: it is tapped."""
+    return [{"op": "arc", "cx": r2(c[0]), "cy": r2(c[1]), "r": r2(r + 9 * k), "start": a, "end": a + 55,
+             "width": 3.5, "color": MARK} for k in range(n) for a in (280, 10)]
+
+
+def arrow(p0, p1, width=6, colour=MARK, head=None):
+    head = head or width * 2.6
+    a = math.atan2(p1[1] - p0[1], p1[0] - p0[0])
+    base = [p1[0] - head * math.cos(a), p1[1] - head * math.sin(a)]
+    left = [base[0] + head * 0.6 * math.sin(a), base[1] - head * 0.6 * math.cos(a)]
+    right = [base[0] - head * 0.6 * math.sin(a), base[1] + head * 0.6 * math.cos(a)]
+    return [
+        {"op": "line", "x1": r2(p0[0]), "y1": r2(p0[1]), "x2": r2(base[0]), "y2": r2(base[1]), "width": width + 4,
+         "color": INK},
+        {"op": "polygon", "points": [[r2(p1[0] + 2 * math.cos(a)), r2(p1[1] + 2 * math.sin(a))],
+                                     [r2(left[0]), r2(left[1])], [r2(right[0]), r2(right[1])]],
+         "fill": INK, "stroke": INK, "strokeWidth": 4},
+        {"op": "line", "x1": r2(p0[0]), "y1": r2(p0[1]), "x2": r2(base[0]), "y2": r2(base[1]), "width": width,
+         "color": colour},
+        {"op": "polygon", "points": [[r2(p1[0]), r2(p1[1])], [r2(left[0]), r2(left[1])],
+                                     [r2(right[0]), r2(right[1])]], "fill": colour},
+    ]
+
+
+def turn(c, r, start, end, width=6, colour=MARK):
+    """A curved arrow round c from angle start to end (degrees, 0 to the right, growing clockwise)."""
+    # Arcs count from 12 o'clock.
+    lo, hi = min(start, end) + 90, max(start, end) + 90
+    ops = [{"op": "arc", "cx": r2(c[0]), "cy": r2(c[1]), "r": r2(r), "start": lo, "end": hi, "width": width + 4,
+            "color": INK},
+           {"op": "arc", "cx": r2(c[0]), "cy": r2(c[1]), "r": r2(r), "start": lo, "end": hi, "width": width,
+            "color": colour}]
+    # The head points along the turn at its end.
+    a = math.radians(end)
+    d = 1 if end > start else -1
+    tip = [c[0] + r * math.cos(a), c[1] + r * math.sin(a)]
+    tangent = [-math.sin(a) * d, math.cos(a) * d]
+    head = width * 2.6
+    back = [tip[0] - tangent[0] * head, tip[1] - tangent[1] * head]
+    normal = [math.cos(a), math.sin(a)]
+    pts = [[r2(tip[0] + tangent[0] * 2), r2(tip[1] + tangent[1] * 2)],
+           [r2(back[0] + normal[0] * head * 0.6), r2(back[1] + normal[1] * head * 0.6)],
+           [r2(back[0] - normal[0] * head * 0.6), r2(back[1] - normal[1] * head * 0.6)]]
+    ops.append({"op": "polygon", "points": pts, "fill": colour, "stroke": INK, "strokeWidth": 3})
+    return ops
+
+
+def badge(c, n, r=17, fill=MARK):
+    return [{"op": "circle", "cx": r2(c[0] + 1.5), "cy": r2(c[1] + 2.5), "r": r, "fill": "#00000060"},
+            {"op": "circle", "cx": r2(c[0]), "cy": r2(c[1]), "r": r, "fill": fill, "stroke": INK, "strokeWidth": 2.5},
+            {"op": "text", "text": str(n), "x": r2(c[0]), "y": r2(c[1]), "size": r2(r * (1.25 if n < 10 else 1.0)),
+             "color": INK, "font": "bold", "align": "center", "valign": "middle"}]
+
+
+def times(c, n, size=30):
+    """"×n": a cross drawn with two strokes, then the number."""
+    x, y = c
+    h = size * 0.28
+    return [{"op": "line", "x1": r2(x - h), "y1": r2(y - h), "x2": r2(x + h), "y2": r2(y + h), "width": 5,
+             "color": "#ffffff"},
+            {"op": "line", "x1": r2(x - h), "y1": r2(y + h), "x2": r2(x + h), "y2": r2(y - h), "width": 5,
+             "color": "#ffffff"},
+            {"op": "text", "text": str(n), "x": r2(x + h + 4), "y": r2(y), "size": size, "color": "#ffffff",
+             "font": "bold", "valign": "middle"}]
+
+
+def clock(c, r=20, fast=False):
+    x, y = c
+    ops = [{"op": "circle", "cx": r2(x), "cy": r2(y), "r": r, "fill": "#ffffff", "stroke": INK, "strokeWidth": 3},
+           {"op": "line", "x1": r2(x), "y1": r2(y), "x2": r2(x), "y2": r2(y - r * 0.7), "width": 3.5, "color": INK},
+           {"op": "line", "x1": r2(x), "y1": r2(y), "x2": r2(x + r * 0.5), "y2": r2(y), "width": 3.5, "color": INK},
+           {"op": "rect", "x": r2(x - 4), "y": r2(y - r - 7), "w": 8, "h": 6, "radius": 2, "fill": INK}]
+    if fast:
+        # Speed lines: hurry.
+        for k in range(3):
+            yy = y - r * 0.5 + k * r * 0.5
+            ops.append({"op": "line", "x1": r2(x - r - 20 + k * 3), "y1": r2(yy), "x2": r2(x - r - 6), "y2": r2(yy),
+                        "width": 3.5, "color": "#ffffff"})
+    return ops
+
+
+def eye(c, w=26):
+    x, y = c
+    return [{"op": "ellipse", "cx": r2(x), "cy": r2(y), "rx": w, "ry": r2(w * 0.55), "fill": "#ffffff",
+             "stroke": INK, "strokeWidth": 3},
+            {"op": "circle", "cx": r2(x), "cy": r2(y), "r": r2(w * 0.36), "fill": "#2f7fd0"},
+            {"op": "circle", "cx": r2(x), "cy": r2(y), "r": r2(w * 0.16), "fill": INK}]
+
+
+def check(c, s=1.0):
+    x, y = c
+    pts = [[x - 14 * s, y], [x - 4 * s, y + 10 * s], [x + 16 * s, y - 12 * s]]
+    return [{"op": "polyline", "points": [[r2(a), r2(b)] for a, b in pts], "width": r2(9 * s), "color": INK},
+            {"op": "polyline", "points": [[r2(a), r2(b)] for a, b in pts], "width": r2(5.5 * s), "color": "#5cff7a"}]
+
+
+def blink(c, r):
+    """Short rays round a lamp: it blinks."""
+    ops = []
+    for k in range(8):
+        a = math.radians(k * 45 + 22.5)
+        ops.append({"op": "line", "x1": r2(c[0] + r * math.cos(a)), "y1": r2(c[1] + r * math.sin(a)),
+                    "x2": r2(c[0] + (r + 10) * math.cos(a)), "y2": r2(c[1] + (r + 10) * math.sin(a)), "width": 3.5,
+                    "color": MARK})
+    return ops
+
+
+def frame(r, cw):
+    x, y, w, h = r
+    return [{"op": "rect", "x": r2(x), "y": r2(y), "w": r2(w), "h": r2(h), "radius": 12, "stroke": cw,
+             "strokeWidth": 4}]
+
+
+# --- the hint picture ---------------------------------------------------------------------------------
+
+
+class Hint:
+    W = H = 600
+
+    def __init__(self, level, lit=False, poses=None, side=0):
+        self.m = Machine(level, lit, poses)
+        # The machine stands on the left; a side column (side pixels wide) shows steps in order.
+        top = 86
+        self.view = View(self.m.bounds(), 24, top, self.W - 48 - side, self.H - top - 24)
+        self.side_x = self.W - 24 - side
+        self.marks = []
+
+    def at(self, name, dx=0.0, dz=0.0):
+        x, z, _ = self.m.centres[name]
+        return self.view.p(x + dx, z + dz)
+
+    def size(self, name, units):
+        return self.m.centres[name][2] * units * self.view.u
+
+    def ops(self):
+        ops = [
+            {"op": "rect", "x": 0, "y": 0, "w": 600, "h": 600, "radius": 40,
+             "fill": {"linear": [0, 0, 0, 600], "stops": [[0, "#2b3a4c"], [1, "#121922"]]}},
+            {"op": "rect", "x": 3, "y": 3, "w": 594, "h": 594, "radius": 38, "stroke": MARK, "strokeWidth": 5},
+        ]
+        # The bulb that the hint button shows, on its own: the picture has no words.
+        ops += [{"op": "circle", "cx": 300, "cy": 38, "r": 17, "fill": MARK},
+                {"op": "polygon", "points": [[290, 47], [310, 47], [307, 60], [293, 60]], "fill": MARK},
+                {"op": "rect", "x": 292, "y": 62, "w": 16, "h": 6, "radius": 3, "fill": MARK}]
+        for k, a in enumerate((-60, -30, 0, 30, 60)):
+            r = math.radians(a - 90)
+            ops.append({"op": "line", "x1": r2(300 + 24 * math.cos(r)), "y1": r2(38 + 24 * math.sin(r)),
+                        "x2": r2(300 + 33 * math.cos(r)), "y2": r2(38 + 33 * math.sin(r)), "width": 3.5,
+                        "color": MARK})
+        self.defs = {}
+        ops += draw_machine(self.m, self.view, defs=self.defs)
+        return ops + self.marks
+
+    def add(self, ops):
+        self.marks += ops
+
+    def step(self, row, n, ops_at):
+        """A numbered step in the side column: badge n, then what ops_at(x, y) draws beside it."""
+        y = 110 + row * 86
+        x = self.side_x + 20
+        self.add(badge((x, y), n))
+        self.add(ops_at(x + 62, y))
+
+
+def knob_turn(h, name, start, end):
+    c = h.at(name)
+    return turn(c, h.size(name, 0.62), start, end)
+
+
+def press(h, name, radius_units=0.35):
+    c = h.at(name)
+    r = h.size(name, radius_units)
+    return taps(c, r) + hand((c[0] + r * 0.15, c[1] + r * 0.2), size=0.8)
+
+
+def flip(h, name):
+    """Ripples round the end of a switch that turns it on (the top of the screen)."""
+    c = h.at(name, 0, -0.25 * h.m.centres[name][2])
+    return taps(c, h.size(name, 0.2))
+
+
+def lever_pose(v):
+    """Handle rotation for a lever value 0 (leans to the bottom) to 1 (leans to the top)."""
+    return {"Lever01/Handle": [30 - 60 * v, 0, 0]}
+
+
+def knob_pose(k):
+    """Dial rotation for knob position 0 (upper left), 1 (up) or 2 (upper right)."""
+    return {"Dial": [0, 45 - 45 * k, 0]}
+
+
+def meter_pose(v):
+    # The needle's forward axis points into the panel; a positive value swings it to the right.
+    return {"Needle": [90, 0, 55 * v]}
+
+
+def switch_on(prefab):
+    return final_pose(ON_CLIPS[prefab])
+
+
+def hint0101():
+    h = Hint("Level0101")
+    lit_only(h, "Level0101", ["Led01_1"])
+    h.add(press(h, "Button01_1"))
+    h.add(arrow(h.at("Button01_1", 0, -0.95), h.at("Led01_1", 0, 0.75)))
+    return h
+
+
+def lit_only(h, level, names, poses=None):
+    """Lights the named lamps of the hint's machine (the rest stays as it is)."""
+    lit = Machine(level, True, poses)
+    names = set(names)
+    keep = [p for p in h.m.parts if p.owner not in names]
+    h.m.parts = keep + [p for p in lit.parts if p.owner in names]
+
+
+def hint0102():
+    on = switch_on("Switch02")
+    h = Hint("Level0102", poses={"Switch02_1": on, "Switch02_2": on})
+    lit_only(h, "Level0102", ["Led01_1", "Led01_2"])
+    for s in ("Switch02_1", "Switch02_2"):
+        h.add(flip(h, s))
+        h.add(badge(h.at(s, -0.55, -0.35), 1))
+    for b in ("Button01_1", "Button01_2"):
+        h.add(press(h, b))
+        h.add(badge(h.at(b, -0.6, -0.5), 2))
+    # Both at once: a bracket joins the two buttons.
+    a, b = h.at("Button01_1", 0, 0.72), h.at("Button01_2", 0, 0.72)
+    h.add([{"op": "polyline", "points": [[a[0], a[1] - 10], a, b, [b[0], b[1] - 10]], "width": 6, "color": MARK}])
+    return h
+
+
+def hint0103():
+    h = Hint("Level0103")
+    lit_only(h, "Level0103", ["Led03_1", "Led03_2", "Led03_3"])
+    h.add(arrow(h.at("Led04_1", 0, 0.55), h.at("Led03_3", 0.25, 0.55)))
+    h.add(press(h, "Button01_1"))
+    h.add(arrow(h.at("Button01_1", 0, -0.6), h.at("Led03_2", 0, 0.5)))
+    h.add(times(h.at("Button01_1", 0.8, -0.05), 3, size=36))
+    h.add(check(h.at("Led01_2", 0, 0.0)))
+    return h
+
+
+def hint0104():
+    h = Hint("Level0104")
+    lit_only(h, "Level0104", ["Led01_1", "Led01_2", "Led01_3"])
+    h.add(knob_turn(h, "Knob01_1", -150, -30))
+    lever = h.at("Lever01_1")
+    hl = h.size("Lever01_1", 0.75)
+    h.add(arrow((lever[0] + h.size("Lever01_1", 0.6), lever[1]), (lever[0] + h.size("Lever01_1", 0.6), lever[1] - hl)))
+    h.add(arrow((lever[0] + h.size("Lever01_1", 0.6), lever[1]), (lever[0] + h.size("Lever01_1", 0.6), lever[1] + hl)))
+    for lamp in ("Led01_1", "Led01_2", "Led01_3"):
+        h.add(check(h.at(lamp, 0.05, 0.32), 0.7))
+    return h
+
+
+def hint0105():
+    on = switch_on("Switch01")
+    poses = {"mySwitch": on, "Knob01_1": knob_pose(2), "Knob01_2": knob_pose(0), "Knob01_3": knob_pose(2),
+             "Meter01_1": meter_pose(0)}
+    h = Hint("Level0105", poses=poses)
+    lit_only(h, "Level0105", ["Led01_1"], poses)
+    h.add(flip(h, "mySwitch"))
+    h.add(badge(h.at("mySwitch", -0.65, 0), 1))
+    h.add(knob_turn(h, "Knob01_1", -90, -30))
+    h.add(knob_turn(h, "Knob01_2", -90, -150))
+    h.add(knob_turn(h, "Knob01_3", -90, -30))
+    for k in ("Knob01_1", "Knob01_2", "Knob01_3"):
+        h.add(badge(h.at(k, 0, 0.72), 2))
+    return h
+
+
+def hint0106():
+    on = switch_on("Switch02")
+    poses = {"Switch02_1": on, "Switch02_2": on, "Meter01_1": meter_pose(1)}
+    h = Hint("Level0106", poses=poses)
+    lit_only(h, "Level0106", ["Led01_1"], poses)
+    for s in ("Switch02_1", "Switch02_2"):
+        h.add(flip(h, s))
+        h.add(badge(h.at(s, -0.6, -0.3), 1))
+    for b in ("Button01_1", "Button01_2"):
+        c = h.at(b)
+        r = h.size(b, 0.35)
+        h.add(taps(c, r, 3) + hand((c[0] + r * 0.15, c[1] + r * 0.2), size=0.75))
+        h.add(badge(h.at(b, -0.62, -0.45), 2))
+    m = h.at("Meter01_1", 0, 0.2)
+    h.add(turn(m, h.size("Meter01_1", 0.45), -120, -40))
+    return h
+
+
+def hint0107():
+    poses = {"Knob01_1": knob_pose(2), "Knob01_2": knob_pose(2), "Meter01_1": meter_pose(0),
+             "Meter01_2": meter_pose(0)}
+    h = Hint("Level0107", poses=poses)
+    lit_only(h, "Level0107", ["Led03_1", "Led03_2"], poses)
+    for n in ("1", "2"):
+        h.add(knob_turn(h, "Knob01_" + n, -90, -30))
+        h.add(badge(h.at("Knob01_" + n, -0.55, -0.45), 1))
+        meter = h.at("Meter01_" + n, 0, 0.25)
+        r = h.size("Meter01_" + n, 0.5)
+        h.add(turn(meter, r, -90, -135, width=4) + turn(meter, r, -90, -45, width=4))
+        h.add(press(h, "Button01_" + n))
+        h.add(badge(h.at("Button01_" + n, -0.55, -0.45), 2))
+    return h
+
+
+def hint0108():
+    on = switch_on("Switch01")
+    poses = {"Switch01_%d" % i: on for i in range(1, 21)}
+    poses["Meter01_1"] = meter_pose(-0.4)
+    h = Hint("Level0108", poses=poses)
+    lit_only(h, "Level0108", ["Led01_1"], poses)
+    h.add(badge(h.at("Switch01_1", -0.28, -0.45), 1, r=14))
+    m = h.at("Meter01_1", 0, 0.2)
+    h.add(turn(m, h.size("Meter01_1", 0.45), -60, -125))
+    h.add(clock(h.at("Meter01_1", 1.05, 0.55), 16, fast=True))
+    for row in range(4):
+        a, b = h.at("Switch01_%d" % (row * 5 + 1), -0.2, 0.42), h.at("Switch01_%d" % (row * 5 + 5), 0.2, 0.42)
+        h.add(arrow(a, b, width=4))
+    h.add(times(h.at("Switch01_18", 0.3, 0.75), 20, size=24))
+    return h
+
+
+def hint0109():
+    on = switch_on("Switch01")
+    poses = {"Switch01_1": on, "Switch01_2": on, "Switch01_3": on, "Lever01_1": lever_pose(1),
+             "Knob01_1": knob_pose(2)}
+    h = Hint("Level0109", poses=poses, side=150)
+    lit_only(h, "Level0109", ["Led01_1", "Led03onoff"], poses)
+    for sw, n in (("Switch01_3", 1), ("Switch01_1", 2), ("Switch01_2", 3)):
+        h.add(badge(h.at(sw, 0, -0.52), n, r=14))
+    # Then, in order: lever up, knob one step, lever up, knob one step, lever to the top.
+    def lever_icon(x, y, top=False):
+        ops = [{"op": "rect", "x": r2(x - 9), "y": r2(y - 30), "w": 18, "h": 60, "radius": 6, "fill": "#33373d",
+                "stroke": INK, "strokeWidth": 2}]
+        ops += arrow((x + 26, y + 24), (x + 26, y - (30 if top else 14)), width=5)
+        if top:
+            ops.append({"op": "line", "x1": r2(x + 12), "y1": r2(y - 33), "x2": r2(x + 40), "y2": r2(y - 33),
+                        "width": 4, "color": "#ffffff"})
+        return ops
+
+    def knob_icon(x, y):
+        return [{"op": "circle", "cx": r2(x + 4), "cy": r2(y), "r": 20, "fill": "#111316", "stroke": INK,
+                 "strokeWidth": 2},
+                {"op": "line", "x1": r2(x + 4), "y1": r2(y), "x2": r2(x + 4), "y2": r2(y - 15), "width": 4,
+                 "color": "#ebebe0"}] + turn((x + 4, y), 30, -120, -40, width=4)
+
+    h.step(0, 4, lambda x, y: lever_icon(x, y))
+    h.step(1, 5, lambda x, y: knob_icon(x, y))
+    h.step(2, 6, lambda x, y: lever_icon(x, y))
+    h.step(3, 7, lambda x, y: knob_icon(x, y))
+    h.step(4, 8, lambda x, y: lever_icon(x, y, top=True))
+    return h
+
+
+def hint0110():
+    h = Hint("Level0110")
+    lit_only(h, "Level0110", ["Led03_19", "Led03_110", "Led03_29", "Led03_210", "Led03_39", "Led03_310"])
+    for row in ("1", "2", "3"):
+        h.add(arrow(h.at("Led04_%s1" % row, 0, 0.42), h.at("Led03_%s10" % row, 0.1, 0.42), width=4))
+    h.add(press(h, "Button01_2"))
+    # Catch 16: a ring lamp, times 16, beside the bulb.
+    h.add([{"op": "circle", "cx": 150, "cy": 44, "r": 13, "stroke": "#ff4030", "strokeWidth": 7}])
+    h.add(times((186, 44), 16, size=30))
+    return h
+
+
+def hint0111():
+    on = switch_on("Switch02")
+    h = Hint("Level0111", poses={"Switch02_1": on})
+    lit_only(h, "Level0111", ["Led03_1"])
+    h.add(press(h, "Button01_1"))
+    h.add(badge(h.at("Button01_1", 0.5, -0.5), 1))
+    h.add(clock(h.at("Led03_1", 0.45, 0.45), 17))
+    h.add(badge(h.at("Led03_1", 0.45, -0.45), 2))
+    h.add(badge(h.at("Switch02_1", -0.62, -0.25), 3))
+    h.add(clock(h.at("Switch02_1", -0.55, 0.35), 15, fast=True))
+    h.add(flip(h, "Switch02_1"))
+    h.add(arrow(h.at("Column1", 0.6, -1.3), h.at("Column3", -0.3, -1.3), width=4))
+    h.add(times((350, 44), 3, size=30))
+    return h
+
+
+def hint0112():
+    h = Hint("Level0112", side=0)
+    lit_only(h, "Level0112", ["Led03_2"])
+    h.add(eye(h.at("Led03_1", -0.62, 0), 18))
+    for lamp, n in (("Led03_2", 1), ("Led03_3", 2), ("Led03_1", 3)):
+        h.add(badge(h.at(lamp, 0.42, -0.3), n, r=13))
+    for button, n in (("Button01_2", 1), ("Button01_3", 2), ("Button01_1", 3)):
+        h.add(badge(h.at(button, 0.45, 0.4), n, r=13))
+    h.add(press(h, "Button01_2"))
+    h.add(knob_turn(h, "Knob01_1", -150, -30))
+    return h
+
+
+def hint0113():
+    h = Hint("Level0113")
+    lit_only(h, "Level0113", ["Led03_1", "Led03_5", "Led03_6", "Led01_1"])
+    for lamp, n in (("Led03_1", 1), ("Led03_5", 2), ("Led03_6", 3)):
+        h.add(badge(h.at(lamp, 0.42, -0.1), n, r=13))
+    for button, n in (("Button01_1", 1), ("Button01_5", 2), ("Button01_6", 3)):
+        h.add(badge(h.at(button, 0.48, 0.25), n, r=13))
+    h.add(press(h, "Button01_1"))
+    for k, lamp in enumerate(("Led01_1", "Led01_2", "Led01_3", "Led01_4")):
+        h.add(badge(h.at(lamp, 0, 0.48), k + 1, r=12))
+    return h
+
+
+def hint0114():
+    h = Hint("Level0114", side=150)
+    lit_only(h, "Level0114", ["Led03_1", "Led01_1"])
+    h.add(knob_turn(h, "Knob01_1", -150, -30))
+    h.add(blink(h.at("Led03_1"), h.size("Led03_1", 0.34)))
+
+    def rocker(x, y, on):
+        # The rocker seen from above: the pressed end darker, its "I" mark lit when on.
+        ops = [{"op": "rect", "x": r2(x - 20), "y": r2(y - 32), "w": 40, "h": 64, "radius": 5, "fill": "#0d0d0f",
+                "stroke": INK, "strokeWidth": 2},
+               {"op": "rect", "x": r2(x - 15), "y": r2(y - 27), "w": 30, "h": 54, "radius": 4, "fill": "#e01c14"},
+               {"op": "rect", "x": r2(x - 15), "y": r2(y - 27 if on else y), "w": 30, "h": 27, "radius": 4,
+                "fill": "#7a0f0b"}]
+        ops.append({"op": "line", "x1": r2(x), "y1": r2(y - 21), "x2": r2(x), "y2": r2(y - 7), "width": 4,
+                    "color": "#fff7c7" if on else "#9a8c86"})
+        ops.append({"op": "circle", "cx": r2(x), "cy": r2(y + 14), "r": 6, "stroke": "#9a8c86" if on else "#f2ece0",
+                    "strokeWidth": 3})
+        return ops
+
+    def lamp(x, y, blinking):
+        ops = [{"op": "circle", "cx": r2(x), "cy": r2(y), "r": 15, "stroke": "#ff4030", "strokeWidth": 7}]
+        if blinking:
+            ops += blink((x, y), 20)
+        else:
+            ops += check((x + 36, y), 0.7)
+        return ops
+
+    h.step(0, 1, lambda x, y: rocker(x, y, False))
+    h.step(1, 2, lambda x, y: [{"op": "circle", "cx": x, "cy": y + 4, "r": 16, "fill": "#111316", "stroke": INK,
+                                 "strokeWidth": 2}] + turn((x, y + 4), 26, -150, -30, width=5))
+    h.step(2, 3, lambda x, y: lamp(x, y, True))
+    h.step(3, 4, lambda x, y: lamp(x, y, False))
+    h.step(4, 5, lambda x, y: rocker(x, y, True))
+    h.add(times((h.side_x + 50, 555), 3, size=30))
+    return h
+
+
+def hint0115():
+    on = switch_on("Switch01")
+    h = Hint("Level0115", poses={"Switch01_1": on})
+    lit_only(h, "Level0115", ["Led01_1"])
+    for k in ("Knob01_1", "Knob01_2", "Knob01_3"):
+        h.add(knob_turn(h, k, -150, -30))
+        h.add(badge(h.at(k, 0, 0.65), 1, r=14))
+    h.add(check(h.at("Led01_1", 0.45, 0.3), 0.7))
+    h.add(flip(h, "Switch01_1"))
+    h.add(badge(h.at("Switch01_1", 0.5, 0), 2))
+    h.add(times((350, 44), 3, size=30))
+    return h
+
+
+def hint0116():
+    on = switch_on("Switch01")
+    # The digit 5 on the display: top, upper left, middle, lower right, bottom.
+    segments = ["Led03_1_%d" % i for i in (1, 2, 3)] + ["Led03_4_%d" % i for i in (1, 2, 3)] + \
+               ["Led03_2_%d" % i for i in (1, 2, 3)] + ["Led03_7_%d" % i for i in (1, 2, 3)] + \
+               ["Led03_3_%d" % i for i in (1, 2, 3)]
+    poses = {"Switch01_2": on, "Switch01_4": on}
+    h = Hint("Level0116", poses=poses)
+    lit_only(h, "Level0116", segments + ["Led01_1"], poses)
+    for s in ("Switch01_2", "Switch01_4"):
+        h.add(check(h.at(s, 0.0, -0.65), 0.7))
+    # 4 + 1 = 5, drawn with strokes between the numbers.
+    y = h.at("Led03_3_2", 0, 0.75)[1]
+    x = h.at("Led03_3_1")[0] - 10
+    ink = {"width": 5, "color": "#ffffff"}
+    h.add([{"op": "text", "text": "4", "x": r2(x), "y": r2(y), "size": 30, "color": "#ffffff", "font": "bold",
+            "align": "center", "valign": "middle"},
+           dict({"op": "line", "x1": r2(x + 18), "y1": r2(y), "x2": r2(x + 34), "y2": r2(y)}, **ink),
+           dict({"op": "line", "x1": r2(x + 26), "y1": r2(y - 8), "x2": r2(x + 26), "y2": r2(y + 8)}, **ink),
+           {"op": "text", "text": "1", "x": r2(x + 50), "y": r2(y), "size": 30, "color": "#ffffff", "font": "bold",
+            "align": "center", "valign": "middle"},
+           dict({"op": "line", "x1": r2(x + 66), "y1": r2(y - 5), "x2": r2(x + 82), "y2": r2(y - 5)}, **ink),
+           dict({"op": "line", "x1": r2(x + 66), "y1": r2(y + 5), "x2": r2(x + 82), "y2": r2(y + 5)}, **ink),
+           {"op": "text", "text": "5", "x": r2(x + 98), "y": r2(y), "size": 30, "color": MARK, "font": "bold",
+            "align": "center", "valign": "middle"}])
+    return h
+
+
+def hint0117():
+    h = Hint("Level0117")
+    lit_only(h, "Level0117", ["Led03_1_%d" % i for i in range(1, 9)] + ["Led03_2_%d" % i for i in range(1, 9)] +
+             ["Led03_3_%d" % i for i in range(1, 9)] + ["Led01_1", "Led01_2", "Led01_3"])
+    for row in ("1", "2", "3"):
+        h.add(arrow(h.at("Led03_%s_1" % row, 0, 0.3), h.at("Led03_%s_8" % row, 0, 0.3), width=4))
+    h.add(knob_turn(h, "Knob01_1", -150, -30))
+    h.add(badge(h.at("Knob01_1", 0.0, 0.72), 1))
+    h.add(press(h, "Button01_1"))
+    h.add(badge(h.at("Button01_1", 0.0, 0.62), 2))
+    h.add(clock(h.at("Button01_1", 0.1, -0.85), 17, fast=True))
+    return h
+
+
+def hint0118():
+    on = switch_on("Switch01")
+    poses = {s: on for s in ("s1", "s2", "s3", "s4", "s5")}
+    poses["BigRedButton_case"] = final_pose("case")
+    h = Hint("Level0118", poses=poses)
+    for sw, n in (("s3", 1), ("s1", 2), ("s4", 3), ("s2", 4), ("s5", 5)):
+        h.add(badge(h.at(sw, 0, -0.55), n, r=14))
+    h.add(press(h, "BigRedButton_button", 0.45))
+    h.add(badge(h.at("BigRedButton_button", 0.85, -0.75), 6))
+    # The lid swings open once the switches are right.
+    h.add(arrow(h.at("BigRedButton_button", -0.95, 0.2), h.at("BigRedButton_button", -0.95, -0.75)))
+    return h
+
+
+HINTS = {name: globals()["hint" + name[5:]] for name in LEVELS}
+
+
+def write(path, comment, width, height, ops, defs=None):
+    doc = {"comment": comment, "width": width, "height": height}
+    lines = ['{', '  "comment": %s,' % json.dumps(comment, ensure_ascii=False), '  "width": %d,' % width,
+             '  "height": %d,' % height]
+    if defs:
+        doc["defs"] = defs
+        lines.append('  "defs": {')
+        for k, (name, body) in enumerate(defs.items()):
+            lines.append('    %s: [' % json.dumps(name))
+            lines += ["      " + json.dumps(op, ensure_ascii=False) + ("," if i + 1 < len(body) else "")
+                      for i, op in enumerate(body)]
+            lines.append("    ]" + ("," if k + 1 < len(defs) else ""))
+        lines.append("  },")
+    doc["ops"] = ops
+    lines.append('  "ops": [')
+    lines += ["    " + json.dumps(op, ensure_ascii=False) + ("," if i + 1 < len(ops) else "")
+              for i, op in enumerate(ops)]
+    lines += ["  ]", "}"]
+    text = "\n".join(lines) + "\n"
+    assert json.loads(text) == doc  # one operation a line, and still the same document
+    open(path, "w", encoding="utf-8").write(text)
+
+
+def main():
+    out = os.path.join(CONTENT, "pictures", "GUI")
+    names = []
+    for level in LEVELS:
+        digits = level[5:]
+        # The cutscene's machine arrives with its switches on, then the lit lenses fade in over it. A machine
+        # without lamps (the big red button's) fades from off to on as a whole.
+        size = 480
+        lit = Machine(level, True)
+        lamps = any(p.glow for p in lit.parts)
+        dark = Machine(level, False, on=lamps)
+        view = View(dark.bounds(), 10, 10, size - 20, size - 20)
+        defs = {}
+        ops = draw_machine(dark, view, defs=defs)
+        write(os.path.join(out, "machine%s.json" % digits),
+              "Written by tools/gui_pictures.py from the scene: the machine of %s, not yet on." % level,
+              size, size, ops, defs)
+        defs = {}
+        ops = draw_machine(lit, view, lenses_only=lamps, defs=defs)
+        write(os.path.join(out, "machine%s_lit.json" % digits),
+              "Written by tools/gui_pictures.py from the scene: %s switched on, over its machine." % level,
+              size, size, ops, defs)
+        names += ["GUI/machine" + digits, "GUI/machine%s_lit" % digits]
+        h = HINTS[level]()
+        ops = h.ops()
+        write(os.path.join(out, "hint" + digits + ".json"),
+              "Written by tools/gui_pictures.py: the hint of %s, the machine with hands, arrows and numbers." % level,
+              Hint.W, Hint.H, ops, h.defs)
+    index_path = os.path.join(CONTENT, "pictures", "index.json")
+    index = json.load(open(index_path))
+    index["pictures"] = sorted(set(index["pictures"]) | set(names))
+    open(index_path, "w").write(json.dumps(index, indent=2) + "\n")
+    print("gui_pictures: %d machine pictures and %d hints" % (len(names), len(LEVELS)))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
