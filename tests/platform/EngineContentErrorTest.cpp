@@ -29,6 +29,8 @@ TEST(EngineContentErrorTest, LoadFailuresNameTheFileTheObjectAndTheProblem) {
         {"BadField", "scenes/BadField.json", "Holder/Inner", "colour"},
         {"BadValue", "scenes/BadValue.json", "Holder/Inner", "removeAtFrame"},
         {"BadBuiltinValue", "scenes/BadBuiltinValue.json", "Holder/Inner", "size"},
+        {"BadShapeDetail", "scenes/BadShapeDetail.json", "Holder/Inner", "'ridges' must lie in 0 to 32"},
+        {"BadShadowSpread", "scenes/BadShadowSpread.json", "Holder/Inner", "'spread' must be a number"},
         {"BadObjectKey", "scenes/BadObjectKey.json", "Holder/Inner", "postion"},
         {"MissingPrefab", "scenes/MissingPrefab.json", "Holder/Inner", "NoSuchPrefab"},
         {"MissingClip", "scenes/MissingClip.json", "Holder/Inner", "NoSuchClip"},

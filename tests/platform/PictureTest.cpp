@@ -502,6 +502,42 @@ TEST(PictureTest, GradientsRunBetweenTheirStops) {
     EXPECT_LT(px(radial, 1, 1)[3], 5);
 }
 
+// Brushed metal: streaks that run along the rows (or columns), only inside the rectangle, the same for the
+// same seed and others for another one.
+TEST(PictureTest, GrainDrawsStreaksAlongItsRowsFromItsSeed) {
+    auto grain = [](json extra) {
+        json op = {{"op", "grain"},      {"x", 8},       {"y", 8}, {"w", 48}, {"h", 48},
+                   {"color", "#000000"}, {"amount", 0.6}};
+        op.update(extra);
+        return renderPictureRecipe(canvas(64, 64, json::array({op})));
+    };
+    const RgbaImage a = grain({{"seed", 4}}), again = grain({{"seed", 4}}), other = grain({{"seed", 5}});
+    EXPECT_EQ(a.rgba, again.rgba);
+    EXPECT_NE(a.rgba, other.rgba);
+    // Outside the rectangle nothing; inside, up to the amount.
+    int outside = 0, strongest = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool in = x >= 8 && x < 56 && y >= 8 && y < 56;
+            if (!in) outside += px(a, x, y)[3];
+            if (in) strongest = std::max(strongest, int(px(a, x, y)[3]));
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_LE(strongest, 154);
+    EXPECT_GT(strongest, 60);
+    // Streaks: neighbours along a row differ far less than neighbours across the rows.
+    auto roughness = [](const RgbaImage& img, int dx, int dy) {
+        long sum = 0;
+        for (int y = 8; y < 55; ++y)
+            for (int x = 8; x < 55; ++x)
+                sum += std::abs(int(px(img, x, y)[3]) - int(px(img, x + dx, y + dy)[3]));
+        return sum;
+    };
+    EXPECT_LT(roughness(a, 1, 0) * 3, roughness(a, 0, 1));
+    const RgbaImage down = grain({{"seed", 4}, {"vertical", true}});
+    EXPECT_LT(roughness(down, 0, 1) * 3, roughness(down, 1, 0));
+}
+
 TEST(PictureTest, GroupsClipFadeAndReuseDefinitions) {
     const json square = {{"op", "rect"}, {"x", 0}, {"y", 0}, {"w", 10}, {"h", 10}, {"fill", "#ffffff"}};
     const RgbaImage clipped = renderPictureRecipe(canvas(
@@ -707,6 +743,23 @@ TEST(PictureTest, MalformedRecipesNameTheProblem) {
          canvas(4, 4, {{{"op", "group"}, {"ops", {rect, {{"op", "circle"}}}}}}),
          "ops[0] (group) ops[1] (circle): missing number 'cx'"},
         {"infinite number", with({{"x", 1e300}}), "'x' is out of range"},
+        {"grain without colour", canvas(4, 4, {{{"op", "grain"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}}}),
+         "ops[0] (grain): missing 'color'"},
+        {"grain amount range",
+         canvas(
+             4, 4,
+             {{{"op", "grain"}, {"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"color", "#000"}, {"amount", 1.5}}}),
+         "'amount' must lie in 0 to 1"},
+        {"grain direction",
+         canvas(4, 4,
+                {{{"op", "grain"},
+                  {"x", 0},
+                  {"y", 0},
+                  {"w", 4},
+                  {"h", 4},
+                  {"color", "#000"},
+                  {"vertical", "yes"}}}),
+         "'vertical' must be true or false"},
     };
     for (const auto& c : cases) {
         const std::string msg = messageOf([&] { renderPictureRecipe(c.recipe); });

@@ -616,6 +616,8 @@ struct Renderer {
             drawShape(layer, s, paint(*c, at + " 'color'", xf), Paint{}, 0);
         } else if (kind == "text") {
             drawText(layer, op, at, xf);
+        } else if (kind == "grain") {
+            drawGrain(layer, op, at, xf);
         } else if (kind == "group" || kind == "use") {
             if (depth >= kMaxNesting) fail(at, "groups nest too deeply (does a definition use itself?)");
             Transform inner = xf;
@@ -662,6 +664,51 @@ struct Renderer {
         } else {
             fail(at, "unknown operation '" + kind + "'");
         }
+    }
+
+    // Fine streaks of a brushed or drawn surface: each row of pixels (each column with "vertical") gets a
+    // colour strength of its own that wanders slowly along the row, from a fixed hash, so the same recipe
+    // always draws the same picture.
+    void drawGrain(Layer& layer, const json& op, const std::string& at, const Transform& xf) {
+        const float w = positive(op, "w", at), h = positive(op, "h", at);
+        const auto o = xf.apply({number(op, "x", at), number(op, "y", at)});
+        const float amount = number(op, "amount", at, 0.5f);
+        if (amount < 0 || amount > 1) fail(at, "'amount' must lie in 0 to 1");
+        const float length = field(op, "length") ? positive(op, "length", at) * xf.s : 24.0f * xf.s;
+        const auto seed = static_cast<std::uint32_t>(number(op, "seed", at, 1));
+        const json* vertical = field(op, "vertical");
+        if (vertical && !vertical->is_boolean()) fail(at, "'vertical' must be true or false");
+        const bool down = vertical && vertical->get<bool>();
+        const json* c = field(op, "color");
+        if (!c) fail(at, "missing 'color'");
+        const Paint colour = paint(*c, at + " 'color'", xf);
+        int x0, y0, x1, y1;
+        layer.span({o[0], o[1], o[0] + w * xf.s, o[1] + h * xf.s}, x0, y0, x1, y1);
+        x1 = std::min(x1, static_cast<int>(std::ceil(o[0] + w * xf.s)));
+        y1 = std::min(y1, static_cast<int>(std::ceil(o[1] + h * xf.s)));
+        auto hash = [seed](std::uint32_t a, std::uint32_t b) {
+            std::uint32_t v = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
+            v ^= v >> 15;
+            v *= 0x2C1B3C6Du;
+            v ^= v >> 12;
+            v *= 0x297A2D39u;
+            v ^= v >> 15;
+            return float(v & 0xFFFFFFu) / float(0xFFFFFF);
+        };
+        float col[4];
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int line = down ? x : y, along = down ? y : x;
+                const float t = float(along) / length;
+                const auto cell = static_cast<std::uint32_t>(std::floor(t) + 65536.0f);
+                const float f = t - std::floor(t), e = f * f * (3 - 2 * f);
+                const float wander =
+                    hash(std::uint32_t(line), cell) * (1 - e) + hash(std::uint32_t(line), cell + 1) * e;
+                const float strength =
+                    amount * (0.55f * hash(std::uint32_t(line), 0xFFFFFFu) + 0.45f * wander);
+                colour.at(x + 0.5f, y + 0.5f, col);
+                layer.blend(x, y, col, strength);
+            }
     }
 
     void drawText(Layer& layer, const json& op, const std::string& at, const Transform& xf) {

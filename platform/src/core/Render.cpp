@@ -18,8 +18,19 @@ static Primitive parsePrimitive(const std::string& s, const LoadContext& ctx) {
     if (s == "cone") return Primitive::Cone;
     if (s == "torus") return Primitive::Torus;
     if (s == "plane") return Primitive::Plane;
+    if (s == "shadow") return Primitive::Shadow;
     throw ContentError(
-        ctx.error("unknown primitive '" + s + "' (box, cylinder, sphere, cone, torus, plane)"));
+        ctx.error("unknown primitive '" + s + "' (box, cylinder, sphere, cone, torus, plane, shadow)"));
+}
+
+// A ridge takes four sides of the turn, and a turn has at most 128.
+constexpr int kMaxRidges = 32;
+
+static float nonNegative(const nlohmann::json& v, const LoadContext& ctx, const char* key) {
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 1e3)
+        throw ContentError(
+            ctx.error(std::string("MeshRenderer part: '") + key + "' must be a number from 0 to 1000"));
+    return v.get<float>();
 }
 
 bool MeshRenderer::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
@@ -42,6 +53,19 @@ bool MeshRenderer::loadProperty(std::string_view key, const nlohmann::json& v, L
                     part.material = json::integer(*it, ctx, "material");
                 else if (k == "segments")
                     part.segments = json::integer(*it, ctx, "segments");
+                else if (k == "bevel")
+                    part.detail.bevel = nonNegative(*it, ctx, "bevel");
+                else if (k == "ridges") {
+                    part.detail.ridges = json::integer(*it, ctx, "ridges");
+                    if (part.detail.ridges < 0 || part.detail.ridges > kMaxRidges)
+                        throw ContentError(ctx.error("MeshRenderer part: 'ridges' must lie in 0 to " +
+                                                     std::to_string(kMaxRidges)));
+                } else if (k == "ridgeDepth")
+                    part.detail.ridgeDepth = nonNegative(*it, ctx, "ridgeDepth");
+                else if (k == "dome")
+                    part.detail.dome = nonNegative(*it, ctx, "dome");
+                else if (k == "spread")
+                    part.detail.spread = nonNegative(*it, ctx, "spread");
                 else if (k != "comment")
                     throw ContentError(ctx.error("MeshRenderer part: unknown key '" + k + "'"));
             }

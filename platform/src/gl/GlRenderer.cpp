@@ -223,6 +223,32 @@ void main() {
 }
 )";
 
+// A contact shadow: black, darkest where the part meets the panel (u = 0) and gone at its spread (u = 1).
+// Worked out from the interpolated u rather than read from a picture, whose mip level would follow the
+// screen derivatives and so differ at the edge of a partly redrawn rectangle.
+const char* kShadowVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out float vFade;
+void main() {
+    vFade = aUv.x;
+    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+const char* kShadowFs = R"(#version 300 es
+precision mediump float;
+in float vFade;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+    float t = 1.0 - vFade;
+    fragColor = vec4(0.0, 0.0, 0.0, uStrength * t * t);
+}
+)";
+
 const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -424,17 +450,24 @@ struct MeshKey {
     Primitive primitive;
     int segments;
     float sx, sy, sz;
+    ShapeDetail detail;
     bool operator==(const MeshKey& o) const {
-        return primitive == o.primitive && segments == o.segments && sx == o.sx && sy == o.sy && sz == o.sz;
+        return primitive == o.primitive && segments == o.segments && sx == o.sx && sy == o.sy && sz == o.sz &&
+               detail == o.detail;
     }
 };
 struct MeshKeyHash {
     std::size_t operator()(const MeshKey& k) const {
-        std::uint32_t b[3];
+        std::uint32_t b[7];
         std::memcpy(b, &k.sx, 4);
         std::memcpy(b + 1, &k.sy, 4);
         std::memcpy(b + 2, &k.sz, 4);
-        std::size_t h = std::size_t(k.primitive) * 1000003u ^ std::size_t(k.segments);
+        std::memcpy(b + 3, &k.detail.bevel, 4);
+        std::memcpy(b + 4, &k.detail.ridgeDepth, 4);
+        std::memcpy(b + 5, &k.detail.dome, 4);
+        std::memcpy(b + 6, &k.detail.spread, 4);
+        std::size_t h = std::size_t(k.primitive) * 1000003u ^ std::size_t(k.segments) ^
+                        (std::size_t(k.detail.ridges) << 20);
         for (auto x : b)
             h = h * 0x9E3779B97F4A7C15ull ^ x;
         return h;
@@ -591,6 +624,7 @@ struct DrawItem {
     float depth;
     PixelRect rect;         // where on screen it can show
     bool flat;              // a box or a plane: every face keeps one normal
+    bool shadow;            // a contact shadow: darkens, never shines
     LightSet set;           // when drawn whole
     int firstRun, runCount; // when drawn tile by tile (runCount > 0), its runs in tileRuns
 };
@@ -627,6 +661,11 @@ struct GlRenderer::Impl {
     int frameStamp = 0;
     int failedPrograms = 0;
     GLuint uiProg[3] = {0, 0, 0}, textProg = 0, glowProg = 0, backProg = 0, presentProg = 0;
+    // Contact shadows' program, linked when a scene first draws one.
+    GLuint shadowProg = 0;
+    bool shadowTried = false;
+    GLint shadowModel = -1, shadowViewProj = -1, shadowStrength = -1;
+    int shadowStamp = -1;
     GLint presentFrame = -1;
     bool presentTried = false; // linked when a frame is first copied in whole: a window that keeps its
                                // pixels never needs it
@@ -724,6 +763,7 @@ struct GlRenderer::Impl {
     void splitIntoTiles(DrawItem& item, const PixelRect& rect, Hasher& hs);
     LitProgram* litProgram(bool flat, bool textured, int lightCount, const Mat4& viewProj, const Rig& rig);
     void drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj, const Rig& rig);
+    void drawShadow(const DrawItem& it, const Mat4& viewProj);
     void drawMeshes(const std::vector<DrawItem>& items, const Mat4& viewProj, const Rig& rig,
                     const PixelRect& clip);
     void buildTextMeshes(const Camera& cam, const Mat4& view, int screenH);
@@ -923,8 +963,10 @@ void GlRenderer::Impl::release() {
                 if (L.prog) glDeleteProgram(L.prog);
                 L = LitProgram{};
             }
-    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg, presentProg})
+    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg, presentProg, shadowProg})
         if (p) glDeleteProgram(p);
+    shadowProg = 0;
+    shadowTried = false;
     uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = presentProg = 0;
     presentTried = false;
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
@@ -938,10 +980,12 @@ const GpuMesh& GlRenderer::Impl::mesh(const MeshPart& part, float pixelRadius) {
     int segments = part.segments;
     if (segments == 24 && part.primitive != Primitive::Box && part.primitive != Primitive::Plane)
         segments = roundSegments(pixelRadius);
-    MeshKey key{part.primitive, std::clamp(segments, 3, 128), part.size.x, part.size.y, part.size.z};
+    if (part.primitive == Primitive::Cylinder) segments = turnSegments(segments, part.detail);
+    MeshKey key{part.primitive, std::clamp(segments, 3, 128), part.size.x, part.size.y, part.size.z,
+                part.detail};
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second;
-    MeshData data = buildPrimitive(part.primitive, part.size, key.segments);
+    MeshData data = buildPrimitive(part.primitive, part.size, key.segments, part.detail);
     GpuMesh g;
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -1113,12 +1157,18 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             item.model =
                 world * glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
             item.depth = -(view * item.model[3]).z;
+            // A shadow reaches out by its spread beyond its footprint.
+            const Vec3 extent = p.primitive == Primitive::Shadow
+                                    ? p.size + Vec3(2.0f * p.detail.spread, 0.0f, 2.0f * p.detail.spread)
+                                    : p.size;
             const float outline =
-                (0.5f * std::max(p.size.x, p.size.z) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) *
+                (0.5f * std::max(extent.x, extent.z) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) *
                 maxScale;
             item.mesh = &mesh(p, item.depth > frameNear ? outline * frameFocal / item.depth : 1e6f);
             item.material = m;
-            item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane;
+            item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane ||
+                        p.primitive == Primitive::Shadow;
+            item.shadow = p.primitive == Primitive::Shadow;
 
             Hasher hs;
             hs.value(item.mesh);
@@ -1130,10 +1180,14 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             hs.value(g == m->floats.end() ? -1.0f : g->second);
             // A torus reaches out by its tube beyond the ring; the rest fit in the sphere around their size.
             float radius =
-                0.5f * (glm::length(p.size) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
+                0.5f * (glm::length(extent) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) * maxScale;
             const PixelRect rect = sphereRect(Vec3(item.model[3]), radius);
             item.rect = rect;
-            if (candidates > 0 && rect.area() > splitArea)
+            if (item.shadow)
+                // Lights do nothing to a shadow; and a see-through part drawn tile by tile would be blended
+                // twice where the software renderer's multisampled tiles meet.
+                item.set = LightSet{};
+            else if (candidates > 0 && rect.area() > splitArea)
                 splitIntoTiles(item, rect, hs);
             else if (candidates > kMaxLightsPerDraw)
                 // A light reaches only the pixels within its range, and those are redrawn when it changes.
@@ -1144,7 +1198,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             Hasher place;
             place.value(item.model);
             pieces.push_back(Piece{reinterpret_cast<std::uintptr_t>(r), partIndex, hs.h, rect, place.h});
-            if (m->color("_Color").w < 0.999f)
+            if (item.shadow || m->color("_Color").w < 0.999f)
                 transparent.push_back(item);
             else
                 opaque.push_back(item);
@@ -1257,8 +1311,41 @@ GlRenderer::Impl::LitProgram* GlRenderer::Impl::litProgram(bool flat, bool textu
     return &L;
 }
 
+void GlRenderer::Impl::drawShadow(const DrawItem& it, const Mat4& viewProj) {
+    if (!shadowTried) {
+        shadowTried = true;
+        std::string error;
+        shadowProg = link(kShadowVs, kShadowFs, error);
+        if (!shadowProg) {
+            ++failedPrograms;
+            std::fprintf(stderr, "voltikon: shadow shader: %s\n", error.c_str());
+        } else {
+            shadowModel = glGetUniformLocation(shadowProg, "uModel");
+            shadowViewProj = glGetUniformLocation(shadowProg, "uViewProj");
+            shadowStrength = glGetUniformLocation(shadowProg, "uStrength");
+        }
+    }
+    if (!shadowProg) return;
+    glUseProgram(shadowProg);
+    if (shadowStamp != frameStamp) {
+        shadowStamp = frameStamp;
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    }
+    glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(it.model));
+    // The material's alpha is how dark the shadow is at its darkest.
+    glUniform1f(shadowStrength, std::clamp(it.material->color("_Color").w, 0.0f, 1.0f));
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += it.mesh->count / 3;
+}
+
 void GlRenderer::Impl::drawPart(const DrawItem& it, const LightSet& set, const Mat4& viewProj,
                                 const Rig& rig) {
+    if (it.shadow) {
+        drawShadow(it, viewProj);
+        return;
+    }
     const Material& m = *it.material;
     const bool textured = !m.texture.empty();
     const LitProgram* L = litProgram(it.flat, textured, set.count, viewProj, rig);

@@ -23,6 +23,9 @@
 //            [valign: "top" | "middle" (capitals centred on y) | "baseline" | "bottom"] [lineSpacing]
 //            [wrap: break lines at spaces to this width] [maxWidth: shrink the size until every line fits]
 //            [outline: { "color": c, "width": w }]
+//   grain    x y w h color [amount = 0.5] [length = 24] [seed = 1] [vertical = false]
+//            (streaks of a brushed surface: each row its own strength of color, wandering along the row
+//            over about length pixels; the same seed draws the same streaks)
 //   group    ops [translate: [x, y]] [scale] [opacity] [clip: a rect, ellipse, circle, polygon or star]
 //   use      ref (a name in defs) [translate] [scale] [opacity] [clip]
 // Coordinates are pixels, y down. Every shape is anti-aliased from its distance to the outline.

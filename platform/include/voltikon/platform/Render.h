@@ -23,7 +23,19 @@ struct Material {
 };
 using MaterialRef = std::shared_ptr<Material>;
 
-enum class Primitive { Box, Cylinder, Sphere, Cone, Torus, Plane };
+// Shadow: a soft contact shadow lying flat in XZ (size x by z), darkest over the footprint and fading out by
+// `spread` beyond it; its material's alpha is how dark it is at its darkest.
+enum class Primitive { Box, Cylinder, Sphere, Cone, Torus, Plane, Shadow };
+
+// How a part's surface is shaped beyond its size. Data of the content, so every prefab chooses its own.
+struct ShapeDetail {
+    float bevel = -1.0f;     // radius of the rounded edges (box, cylinder, shadow corners); < 0: the default
+    int ridges = 0;          // grip ridges around a cylinder's side (knurling), 0 for a smooth side
+    float ridgeDepth = 0.0f; // how deep a ridge's groove cuts in, in local units
+    float dome = 0.0f;       // height of a rounded cap on a cylinder's top, within the part's height
+    float spread = 0.0f;     // how far a shadow fades out beyond its footprint
+    bool operator==(const ShapeDetail&) const = default;
+};
 
 // One solid of a model, placed in the object's local space, drawn with one entry of the material list.
 struct MeshPart {
@@ -33,6 +45,7 @@ struct MeshPart {
     Vec3 size{1.0f}; // box extents; cylinder/cone: diameter x, height y, diameter z; torus: x ring, y tube
     int material = 0;
     int segments = 24;
+    ShapeDetail detail;
 };
 
 class MeshRenderer : public Component {
