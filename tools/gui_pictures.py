@@ -231,6 +231,8 @@ class Machine:
 
     def part(self, part, mats, xf, owner, prefab):
         shape = part.get("shape", "box")
+        if shape == "shadow":
+            return  # the pictures draw their own soft shadows
         size = part.get("size", [1, 1, 1])
         pxf = xf.then(part.get("position"), part.get("rotation"), size)
         path = mats[part.get("material", 0)]
