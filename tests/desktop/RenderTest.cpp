@@ -238,6 +238,22 @@ std::pair<LinearRgb, LinearRgb> lensMeans(const Frame& lit, const Frame& unlit, 
     const double n = double(pixels.size());
     return {{a.r / n, a.g / n, a.b / n}, {b.r / n, b.g / n, b.b / n}};
 }
+// How far the lamp's lens (its parts of material entry 1, which shows the state) reaches on screen from the
+// lamp's centre. A big ring lamp's hole is wider than a fixed square, which then measured its dark centre.
+int lensRadius(Engine& e, const GameObject& o) {
+    float half = 0.0f;
+    if (const auto* mr = o.getComponent<MeshRenderer>())
+        for (const MeshPart& p : mr->parts) {
+            if (p.material != 1) continue;
+            // A torus's size is its centre line's diameter and its tube's.
+            const float r = p.primitive == Primitive::Torus ? 0.5f * (p.size.x + p.size.y)
+                                                            : 0.5f * std::max(p.size.x, p.size.z);
+            half = std::max(half, std::hypot(p.position.x, p.position.z) + r);
+        }
+    const Vec3 side = Vec3(o.worldMatrix() * Vec4(half, 0.0f, 0.0f, 1.0f));
+    const Vec2 a = onScreen(e, o), b = Vec2(e.mainCamera()->worldToScreenPoint(side));
+    return std::clamp(int(glm::length(b - a)), 3, 60);
+}
 using Matrix = std::array<double, 9>;
 const Matrix kNormal = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const Matrix kProtanopia = {0.152286, 1.052583,  -0.204868, 0.114503, 0.786281,
@@ -257,11 +273,8 @@ TEST_F(Render, LitLampsOutshineUnlitOnesAlsoWithoutRedOrGreen) {
         const char* name;
         const Matrix* m;
         double least;
-    } visions[] = {{"normal", &kNormal, 3.0},
-                   // The red ring lamps of levels 0109 and 0110 reach only 2.52 without red cones: not yet
-                   // the 3:1 of the others; this floor keeps them from getting worse until they are redrawn.
-                   {"protanopia", &kProtanopia, 2.5},
-                   {"deuteranopia", &kDeuteranopia, 3.0}};
+    } visions[] = {
+        {"normal", &kNormal, 3.0}, {"protanopia", &kProtanopia, 3.0}, {"deuteranopia", &kDeuteranopia, 3.0}};
     int measured = 0;
     double weakest = 1e9;
     for (const std::string& name : Resources(VOLTIKON_CONTENT_DIR).sceneNames()) {
@@ -285,7 +298,7 @@ TEST_F(Render, LitLampsOutshineUnlitOnesAlsoWithoutRedOrGreen) {
             if (!std::get<bool>(d.read(field))) continue;
             const Frame on = draw(e);
             const Vec2 at = onScreen(e, *obj);
-            const auto [lit, unlit] = lensMeans(on, off, at, 6);
+            const auto [lit, unlit] = lensMeans(on, off, at, lensRadius(e, *obj));
             for (const Vision& v : visions) {
                 const double ratio = (luminance(lit, *v.m) + 0.05) / (luminance(unlit, *v.m) + 0.05);
                 weakest = std::min(weakest, ratio);
