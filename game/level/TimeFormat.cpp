@@ -1,7 +1,9 @@
 #include "game/level/TimeFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace voltikon::game {
 
@@ -13,12 +15,19 @@ TimeParts splitTime(float t) {
     return TimeParts{a, std::floor(scaled)};
 }
 
-// The HUD formats both parts every frame: to_chars gives printf's "%.0f" digits without its cost.
+// The HUD formats both parts every frame, and both are whole numbers there: integer to_chars gives printf's
+// "%.0f" digits without its cost (and the browser's C++ library has no floating-point to_chars). Anything
+// else takes printf itself.
 std::string formatSeconds(float seconds) {
     char buf[64];
-    const auto r =
-        std::to_chars(buf, buf + sizeof buf, static_cast<double>(seconds), std::chars_format::fixed, 0);
-    return std::string(buf, r.ptr);
+    const double v = static_cast<double>(seconds);
+    // A negative zero keeps its sign in printf.
+    if (v == std::floor(v) && std::fabs(v) < 1e18 && !(v == 0 && std::signbit(v))) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+        return std::string(buf, r.ptr);
+    }
+    const int n = std::snprintf(buf, sizeof buf, "%.0f", v);
+    return std::string(buf, n > 0 ? std::size_t(std::min(n, int(sizeof buf) - 1)) : 0);
 }
 
 std::string formatHundredths(float hundredths) {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
+
 namespace voltikon::game {
 namespace {
 
@@ -34,6 +37,17 @@ TEST(TimeFormat, PartsAreWholeNumbersBelowTheNextUnit) {
     EXPECT_EQ(formatSeconds(120.0f), "120");
     EXPECT_EQ(formatHundredths(5.0f), "05");
     EXPECT_EQ(formatHundredths(0.0f), "00");
+}
+
+// The fast path for whole numbers must print what printf's "%.0f" prints, for any float it may be given.
+TEST(TimeFormat, SecondsPrintAsPrintfDoes) {
+    for (float v : {0.0f, -0.0f, 1.0f, -3.0f, 2.5f, 3.5f, 59.4f, 16777216.0f, 1e18f, 3e19f, 1e30f, -1e30f,
+                    std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
+        EXPECT_EQ(formatSeconds(v), buf) << v;
+    }
 }
 
 } // namespace
