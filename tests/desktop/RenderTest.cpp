@@ -275,42 +275,48 @@ TEST_F(Render, LitLampsOutshineUnlitOnesAlsoWithoutRedOrGreen) {
         double least;
     } visions[] = {
         {"normal", &kNormal, 3.0}, {"protanopia", &kProtanopia, 3.0}, {"deuteranopia", &kDeuteranopia, 3.0}};
+    // The phone and tablet shapes, scaled into the test's 540x960 window: 9:16, 18:9 (1080x2160), 19.5:9
+    // (1080x2340), 20:9 (1080x2400, 720x1600, 1440x3200) and 3:4 (1536x2048).
+    const std::pair<int, int> shapes[] = {{540, 960}, {480, 960}, {443, 960}, {432, 960}, {540, 720}};
     int measured = 0;
     double weakest = 1e9;
-    for (const std::string& name : Resources(VOLTIKON_CONTENT_DIR).sceneNames()) {
-        if (name.rfind("Level", 0) != 0) continue;
-        SCOPED_TRACE(name);
-        Booted b = boot(name);
-        Engine& e = b.engine();
-        Driver d(e);
-        d.wait(0.3f);
-        for (auto& [obj, cls] : lamps(e)) {
-            const std::string field = obj->path() + "." + cls + ".phase";
-            bool driven = false; // lamps the level runs by itself are left alone
-            for (int i = 0; i < 12 && !driven; ++i) {
-                driven = std::get<bool>(d.read(field));
-                d.frames(1);
+    for (const auto& [w, h] : shapes)
+        for (const std::string& name : Resources(VOLTIKON_CONTENT_DIR).sceneNames()) {
+            if (name.rfind("Level", 0) != 0) continue;
+            SCOPED_TRACE(name + " " + std::to_string(w) + "x" + std::to_string(h));
+            Booted b = boot(name);
+            Engine& e = b.engine();
+            e.screen().setSize(w, h);
+            Driver d(e);
+            d.wait(0.3f);
+            for (auto& [obj, cls] : lamps(e)) {
+                const std::string field = obj->path() + "." + cls + ".phase";
+                bool driven = false; // lamps the level runs by itself are left alone
+                for (int i = 0; i < 12 && !driven; ++i) {
+                    driven = std::get<bool>(d.read(field));
+                    d.frames(1);
+                }
+                if (driven) continue;
+                const Frame off = draw(e);
+                d.set(field, "true");
+                d.frames(3);
+                if (!std::get<bool>(d.read(field))) continue;
+                const Frame on = draw(e);
+                const Vec2 at = onScreen(e, *obj);
+                const auto [lit, unlit] = lensMeans(on, off, at, lensRadius(e, *obj));
+                for (const Vision& v : visions) {
+                    const double ratio = (luminance(lit, *v.m) + 0.05) / (luminance(unlit, *v.m) + 0.05);
+                    weakest = std::min(weakest, ratio);
+                    EXPECT_GE(ratio, v.least) << obj->path() << " " << v.name;
+                }
+                ++measured;
+                d.set(field, "false");
+                d.frames(3);
             }
-            if (driven) continue;
-            const Frame off = draw(e);
-            d.set(field, "true");
-            d.frames(3);
-            if (!std::get<bool>(d.read(field))) continue;
-            const Frame on = draw(e);
-            const Vec2 at = onScreen(e, *obj);
-            const auto [lit, unlit] = lensMeans(on, off, at, lensRadius(e, *obj));
-            for (const Vision& v : visions) {
-                const double ratio = (luminance(lit, *v.m) + 0.05) / (luminance(unlit, *v.m) + 0.05);
-                weakest = std::min(weakest, ratio);
-                EXPECT_GE(ratio, v.least) << obj->path() << " " << v.name;
-            }
-            ++measured;
-            d.set(field, "false");
-            d.frames(3);
         }
-    }
     if (measured == 0) GTEST_SKIP() << "no lamp to measure";
-    std::printf("%d lamps measured; weakest lit-to-unlit ratio %.2f\n", measured, weakest);
+    std::printf("%d lamp pictures measured on %zu shapes; weakest lit-to-unlit ratio %.2f\n", measured,
+                std::size(shapes), weakest);
 }
 
 TEST_F(Render, TheWinScreenOfTheFirstLevelDiffersFromItsPlayScreen) {
