@@ -116,7 +116,10 @@ TEST(TouchRecorder, ReplayGivesTheEngineWhatThePlayerGaveIt) {
         EXPECT_EQ(describe(replayed), describe(live)) << script.str();
         // The system's cancel reaches the game as a cancel, live and replayed, never as a lift.
         const bool cancels = std::string(c.frames).find('c') != std::string::npos;
-        const std::string canceled = "/" + std::to_string(int(TouchPhase::Canceled)) + "@";
+        // Built by appending: GCC 12's -Wstringop-overflow misreads "/" + std::to_string(...) here.
+        std::string canceled = "/";
+        canceled += std::to_string(int(TouchPhase::Canceled));
+        canceled += '@';
         EXPECT_EQ(describe(live).find(canceled) != std::string::npos, cancels) << describe(live);
     }
 }
