@@ -89,6 +89,8 @@ void LevelSelectorController::describe(ClassBuilder<LevelSelectorController>& c)
 
 void LevelSelectorController::awake() {
     Engine& e = engine();
+    // The text tables are read with the scene, not in its first frame.
+    frontend::texts(engine());
     if (frontend::hasCutout(e.screen())) {
         e.require("Canvas/Panel").setLocalScale(Vec3(1.0f, 2.0f, 1.0f));
         frontend::moveLocal(e.require("Canvas/BackButton"), 0.0f, -frontend::kCutoutShift);

@@ -92,6 +92,8 @@ void MenuUIScripts::describe(ClassBuilder<MenuUIScripts>& c) {
 
 void MenuUIScripts::awake() {
     Engine& e = engine();
+    // Settings shows captions from the text tables: they are read with the scene, not in its first frame.
+    if (e.activeSceneName() == "Settings") frontend::texts(e);
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
     MusicController = &e.requireComponent<::voltikon::game::MusicController>("MusicController");
     SoundController = &e.requireComponent<::voltikon::game::SoundController>("SoundController");

@@ -40,6 +40,11 @@ void RateFollowController::describe(ClassBuilder<RateFollowController>& c) {
         [](R&, const Value&) { throw std::invalid_argument("a constant"); });
 }
 
+void RateFollowController::awake() {
+    // The text tables are read with the scene, not in its first frame.
+    frontend::texts(engine());
+}
+
 void RateFollowController::start() {
     Engine& e = engine();
     if (frontend::isNarrow(e.screen()))

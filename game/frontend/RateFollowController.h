@@ -17,6 +17,7 @@ class ToggleSwitch;
 // lamp lights for half a second before each choice takes effect.
 class RateFollowController : public Behaviour {
   public:
+    void awake() override;
     void start() override;
     void update() override;
 

@@ -30,6 +30,11 @@ void TheEndController::describe(ClassBuilder<TheEndController>& c) {
         [](T&, const Value&) { throw std::invalid_argument("a constant"); });
 }
 
+void TheEndController::awake() {
+    // The text tables are read with the scene, not in its first frame.
+    frontend::texts(engine());
+}
+
 void TheEndController::start() {
     Engine& e = engine();
     scroll = &e.require("scroll");

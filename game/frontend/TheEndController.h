@@ -14,6 +14,7 @@ class GameSaveLoadController;
 // once it has risen far enough, the game returns to the menu. It takes no input.
 class TheEndController : public Behaviour {
   public:
+    void awake() override;
     void start() override;
     void update() override;
 
