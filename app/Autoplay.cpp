@@ -83,6 +83,7 @@ class FrameTimes {
         t->scenes_.reserve(1 << 16);
         engine.addFrameHook([t](Engine& e) { t->record(e); });
         engine.addLoadHook([t](Engine& e, bool finished) { t->load(e, finished); });
+        t->settledBefore_ = engine.os().settleSeconds;
         t->last_ = std::chrono::steady_clock::now();
         return t;
     }
@@ -94,7 +95,11 @@ class FrameTimes {
     void record(Engine& e) {
         if (stopped_) return;
         const auto now = Clock::now();
-        times_.push_back(std::chrono::duration<double>(now - last_).count() - loading_);
+        // The script's own waits for a save to reach the disk are the script's, not the frame's.
+        const double settled = e.os().settleSeconds - settledBefore_;
+        settledBefore_ = e.os().settleSeconds;
+        settling_ += settled;
+        times_.push_back(std::chrono::duration<double>(now - last_).count() - loading_ - settled);
         loading_ = 0.0;
         scenes_.push_back(sceneIndex(e.activeSceneName()));
         last_ = now;
@@ -122,7 +127,8 @@ class FrameTimes {
     std::vector<int> loadScenes_; // index into names_, per load
     std::vector<std::string> names_;
     Clock::time_point last_, loadStart_;
-    double loading_ = 0.0; // load time since the last frame's end
+    double loading_ = 0.0;                        // load time since the last frame's end
+    double settledBefore_ = 0.0, settling_ = 0.0; // waits for saves to land: the engine's total, this run's
     bool stopped_ = false;
 };
 
@@ -148,7 +154,9 @@ void FrameTimes::print(std::ostream& out) const {
         over1ms += t > 1e-3;
     out << "frames: " << times_.size() << ", median " << duration(quantile(times_, 0.5))
         << ", 99th percentile " << duration(quantile(times_, 0.99)) << ", maximum "
-        << duration(quantile(times_, 1.0)) << ", " << over1ms << " over 1 ms (scene loads not counted)\n";
+        << duration(quantile(times_, 1.0)) << ", " << over1ms
+        << " over 1 ms (scene loads, and the script's waits for saved files, " << duration(settling_)
+        << " in all, not counted)\n";
     auto slowest = [&](const std::vector<double>& times, const std::vector<int>& scenes, const char* what,
                        const char* unit) {
         std::vector<std::size_t> order(times.size());

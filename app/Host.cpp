@@ -43,6 +43,8 @@ Host::Host(const Options& o) {
 }
 
 Host::~Host() {
+    // Saves still on their way land before the folder they go to may be removed.
+    if (engine) engine->os().filesSettled();
     engine.reset();
     if (!tempDataDir.empty()) {
         std::error_code ec;

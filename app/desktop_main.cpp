@@ -240,8 +240,10 @@ int main(int argc, char** argv) {
                       << "  peak memory: window and GL context " << openedMiB << " MiB, game booted "
                       << bootedMiB << " MiB, first full frame " << firstFrameMiB << " MiB\n";
         }
-        // Every save was written and flushed to the disk when the game asked for it, and the recording is
-        // closed: nothing left needs tearing down piece by piece. Tearing down took 35 to 45 ms (SDL's audio
+        // The last save, if one is still being written, lands first (a save takes about a millisecond).
+        engine.os().filesSettled();
+        // Every save is now written and flushed to the disk, and the recording is closed: nothing left needs
+        // tearing down piece by piece. Tearing down took 35 to 45 ms (SDL's audio
         // thread finishing its buffer, the GL objects, the window, the scene); the process's end reclaims all
         // of it at once.
         if (!host.tempDataDir.empty()) {

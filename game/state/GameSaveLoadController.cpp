@@ -1,4 +1,5 @@
 #include "game/state/GameSaveLoadController.h"
+#include "game/state/SaveWriter.h"
 
 #include "game/audio/MusicController.h"
 #include "game/audio/SoundController.h"
@@ -147,7 +148,8 @@ void GameSaveLoadController::loadSettings() {
     // Without a data folder the path would be "/save.dat" at the file-system root: run on the defaults then.
     const bool haveFolder = !engine().os().persistentDataPath.empty();
     if (haveFolder) prepareSave();
-    const LoadResult found = haveFolder ? readSaveFile(saveFile()) : LoadResult{LoadStatus::Missing, {}};
+    const LoadResult found =
+        haveFolder ? readNewestSaveFile(saveFile()) : LoadResult{LoadStatus::Missing, {}};
     const LoadPlan plan = planLoad(found, defaultLanguage, numberOfLanguages);
     // Volumes from a readable file reach the players first and stay with them even if a bad record then
     // resets the rest.
@@ -172,7 +174,9 @@ void GameSaveLoadController::prepareSave() {
     if (saveTarget_ && saveTargetFolder_ == folder) return;
     saveTarget_.emplace(saveFile());
     saveTargetFolder_ = folder;
+    engine().os().settleFiles = [] { saveWriter().flush(); };
     encodeSaveData(SaveData{}, saveBytes_);
+    saveWriter().prepare(*saveTarget_, saveBytes_.size());
 }
 
 void GameSaveLoadController::saveSettings() {
@@ -182,7 +186,7 @@ void GameSaveLoadController::saveSettings() {
     encodeSaveData(
         settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume, timerVisible, levelRecord),
         saveBytes_);
-    if (writeSaveFileAtomically(*saveTarget_, saveBytes_)) engine().os().savedFile(saveTarget_->file);
+    if (saveWriter().submit(*saveTarget_, saveBytes_)) engine().os().savedFile(saveTarget_->file);
 }
 
 void GameSaveLoadController::resetSettings() {

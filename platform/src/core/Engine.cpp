@@ -1,6 +1,7 @@
 #include "voltikon/platform/Engine.h"
 #include "Builtins.h"
 #include "JsonUtil.h"
+#include <chrono>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -48,6 +49,13 @@ void Os::openUrl(const std::string& url) {
     ++openedUrlCount;
     lastOpenedUrl.assign(url);
     if (urlOpener) urlOpener(url);
+}
+
+void Os::filesSettled() {
+    if (!settleFiles) return;
+    const auto start = std::chrono::steady_clock::now();
+    settleFiles();
+    settleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string LoadContext::error(const std::string& msg) const {

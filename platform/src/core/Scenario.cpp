@@ -263,8 +263,10 @@ Value Driver::read(std::string_view expr) const {
     if (expr == "link") return engine_.os().lastOpenedUrl;
     if (expr == "time") return engine_.time();
     if (expr.rfind("played ", 0) == 0) return engine_.mixer().playCount(std::string(expr.substr(7)));
-    if (expr.rfind("file ", 0) == 0)
+    if (expr.rfind("file ", 0) == 0) {
+        engine_.os().filesSettled();
         return std::filesystem::exists(engine_.os().persistentDataPath / std::string(expr.substr(5)));
+    }
     auto sp = expr.rfind(' ');
     if (sp != std::string_view::npos && isPropertyWord(expr.substr(sp + 1))) {
         std::string path(expr.substr(0, sp));

@@ -6,6 +6,7 @@
 #include "game/audio/SoundController.h"
 #include "game/state/GameSaveLoadController.h"
 #include "game/state/SaveFile.h"
+#include "game/state/SaveWriter.h"
 #include "voltikon/platform/Engine.h"
 
 #include <cstdint>
@@ -30,13 +31,19 @@ class TempDataDir {
         path_ = pattern;
     }
     ~TempDataDir() {
+        saveWriter().flush();
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
     TempDataDir(const TempDataDir&) = delete;
     TempDataDir& operator=(const TempDataDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path saveFile() const { return saveFilePath(path_.string()); }
+    // The folder and its save file, once every save handed to the writer has landed: what a test finds
+    // there is what the game wrote, and what it puts there is not overwritten by an older save.
+    const std::filesystem::path& path() const {
+        saveWriter().flush();
+        return path_;
+    }
+    std::filesystem::path saveFile() const { return saveFilePath(path().string()); }
 
     void put(const Bytes& bytes) const {
         std::ofstream out(saveFile(), std::ios::binary | std::ios::trunc);

@@ -375,7 +375,10 @@ TEST(SaveSettings, AFailedWriteKeepsTheOldFileAndGoesUnnoticed) {
     small.rlim_cur = 100;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     run.state().setLevelRecord(2, 9.5f);
+    const std::size_t failuresBefore = saveWriter().failures();
     EXPECT_NO_THROW(run.state().saveSettings());
+    saveWriter().flush(); // the write happens away from the frame, under the same limit
+    EXPECT_EQ(saveWriter().failures(), failuresBefore + 1);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(dir.onDisk(), before);

@@ -69,6 +69,12 @@ class Os {
     void savedFile(const std::filesystem::path& file) {
         if (fileSaved) fileSaved(file);
     }
+    // Game code that writes data-folder files on a thread of its own sets this to wait for them; whoever
+    // looks at those files (a script's file check, a program's end) calls filesSettled first.
+    std::function<void()> settleFiles;
+    void filesSettled();
+    // Wall time spent in filesSettled, for a runner's frame statistics; game code never reads it.
+    double settleSeconds = 0;
 };
 
 struct EngineConfig {

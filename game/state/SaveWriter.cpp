@@ -1,0 +1,113 @@
+#include "game/state/SaveWriter.h"
+
+#include <algorithm>
+
+namespace voltikon::game {
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// No threads in this build. The browser's files live in memory until the page syncs them, so an inline
+// write costs the frame nothing worth moving.
+SaveWriter::~SaveWriter() = default;
+
+bool SaveWriter::submit(const SaveTarget& target, std::span<const std::uint8_t> bytes) {
+    const bool ok = writeSaveFileAtomically(target, bytes);
+    if (!ok) {
+        std::lock_guard<std::mutex> lock(m_);
+        ++failures_;
+    }
+    return ok;
+}
+
+void SaveWriter::prepare(const SaveTarget&, std::size_t) {}
+bool SaveWriter::newest(const std::filesystem::path&, std::vector<std::uint8_t>&) const {
+    return false;
+}
+void SaveWriter::flush() {}
+void SaveWriter::run() {}
+
+#else
+
+SaveWriter::~SaveWriter() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool SaveWriter::submit(const SaveTarget& target, std::span<const std::uint8_t> bytes) {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        // Paths are copied only when the file changes: a path's assignment rebuilds its parts.
+        if (!waiting_.target || waiting_.target->file != target.file) waiting_.target = target;
+        waiting_.bytes.assign(bytes.begin(), bytes.end());
+        waiting_.full = true;
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_one();
+    return false;
+}
+
+void SaveWriter::prepare(const SaveTarget& target, std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(m_);
+    // The job being written belongs to the thread until it is done; it gets ready after its swap.
+    for (Job* job : {&waiting_, &writing_})
+        if (!job->full) {
+            if (!job->target || job->target->file != target.file) job->target = target;
+            job->bytes.reserve(bytes);
+        }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+}
+
+void SaveWriter::run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || waiting_.full; });
+        if (!waiting_.full) return; // stopping, and nothing is left to write
+        std::swap(waiting_, writing_);
+        waiting_.full = false;
+        lock.unlock();
+        // Only this thread touches writing_ between the swaps; newest() reads it under the lock.
+        const bool ok = writeSaveFileAtomically(*writing_.target, writing_.bytes);
+        lock.lock();
+        writing_.full = false;
+        if (!ok) ++failures_;
+        if (!waiting_.full) idle_.notify_all();
+    }
+}
+
+bool SaveWriter::newest(const std::filesystem::path& file, std::vector<std::uint8_t>& out) const {
+    std::lock_guard<std::mutex> lock(m_);
+    for (const Job* job : {&waiting_, &writing_})
+        if (job->full && job->target->file == file) {
+            out = job->bytes;
+            return true;
+        }
+    return false;
+}
+
+void SaveWriter::flush() {
+    std::unique_lock<std::mutex> lock(m_);
+    idle_.wait(lock, [&] { return !waiting_.full && !writing_.full; });
+}
+
+#endif
+
+std::size_t SaveWriter::failures() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return failures_;
+}
+
+SaveWriter& saveWriter() {
+    static SaveWriter writer;
+    return writer;
+}
+
+LoadResult readNewestSaveFile(const std::filesystem::path& file, const SaveWriter& writer) {
+    std::vector<std::uint8_t> bytes;
+    if (writer.newest(file, bytes)) return decodeSaveData(bytes);
+    return readSaveFile(file);
+}
+
+} // namespace voltikon::game
