@@ -38,7 +38,7 @@ void Animation::addClip(AnimationClipRef c) {
         s->targets.clear();
         return;
     }
-    states_.push_back(State{std::move(c), 0.0f, false, {}});
+    states_.push_back(State{std::move(c), 0.0f, false, {}, {}});
     if (defaultClip_.empty()) defaultClip_ = states_.back().clip->name;
 }
 
@@ -112,6 +112,30 @@ void Animation::sample(std::string_view name, float t) {
     if (auto* s = state(name)) apply(*s, t);
 }
 
+enum : std::uint8_t { kNoWidget, kGroupWidget, kGraphicWidget, kTextWidget };
+
+// A fade writes a canvas group's alpha, else a graphic's or a text mesh's; a colour track a graphic's or a
+// text mesh's colour.
+Component* Animation::widget(State& s, std::size_t track, GameObject& target, std::uint8_t& kind) {
+    State::Widget& w = s.widgets[track];
+    if (Component* c = w.component.get(); c && w.components == target.components().size()) {
+        kind = w.kind;
+        return c;
+    }
+    Component* found = nullptr;
+    kind = kNoWidget;
+    if (s.clip->tracks[track].property == AnimProperty::Alpha)
+        if (auto* g = target.getComponent<CanvasGroup>()) found = g, kind = kGroupWidget;
+    if (!found)
+        if (auto* g = target.getComponent<Graphic>()) found = g, kind = kGraphicWidget;
+    if (!found)
+        if (auto* t = target.getComponent<TextMesh>()) found = t, kind = kTextWidget;
+    w.component = found;
+    w.kind = kind;
+    w.components = target.components().size();
+    return found;
+}
+
 void Animation::resolve(State& s) {
     if (s.targets.size() == s.clip->tracks.size()) return;
     s.targets.clear();
@@ -122,6 +146,7 @@ void Animation::resolve(State& s) {
                                "' animates missing child '" + tr.path + "'");
         s.targets.emplace_back(t);
     }
+    s.widgets.assign(s.clip->tracks.size(), State::Widget{});
 }
 
 void Animation::apply(State& s, float t) {
@@ -142,22 +167,27 @@ void Animation::apply(State& s, float t) {
             target->setLocalScale(Vec3(v));
             break;
         case AnimProperty::Alpha:
-            if (auto* g = target->getComponent<CanvasGroup>())
-                g->alpha = v.x;
-            else if (auto* gr = target->getComponent<Graphic>())
-                gr->color.w = v.x;
-            else if (auto* tm = target->getComponent<TextMesh>())
-                tm->color.w = v.x;
+        case AnimProperty::Color: {
+            std::uint8_t kind = kNoWidget;
+            Component* w = widget(s, i, *target, kind);
+            if (!w) {
+                if (tr.property == AnimProperty::Alpha)
+                    throw ContentError("animation clip '" + s.clip->name + "' fades '" + target->path() +
+                                       "', which has no widget");
+                break;
+            }
+            if (kind == kGroupWidget) {
+                static_cast<CanvasGroup*>(w)->alpha = v.x;
+                break;
+            }
+            Vec4& color =
+                kind == kGraphicWidget ? static_cast<Graphic*>(w)->color : static_cast<TextMesh*>(w)->color;
+            if (tr.property == AnimProperty::Alpha)
+                color.w = v.x;
             else
-                throw ContentError("animation clip '" + s.clip->name + "' fades '" + target->path() +
-                                   "', which has no widget");
+                color = v;
             break;
-        case AnimProperty::Color:
-            if (auto* gr = target->getComponent<Graphic>())
-                gr->color = v;
-            else if (auto* tm = target->getComponent<TextMesh>())
-                tm->color = v;
-            break;
+        }
         }
     }
 }

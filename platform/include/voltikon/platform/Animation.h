@@ -77,7 +77,16 @@ class Animation : public Component {
         bool playing = false;
         // One per track, found when the scene loads; a destroyed child is left alone, never written to.
         std::vector<Handle<GameObject>> targets;
+        // For fading and colouring tracks, the widget written to, found once rather than by casts over the
+        // target's components every frame; looked for again when the target's components change.
+        struct Widget {
+            Handle<Component> component;
+            std::uint8_t kind = 0;
+            std::size_t components = 0;
+        };
+        std::vector<Widget> widgets;
     };
+    Component* widget(State& s, std::size_t track, GameObject& target, std::uint8_t& kind);
     State* state(std::string_view name);
     const State* state(std::string_view name) const;
     void apply(State& s, float t);
