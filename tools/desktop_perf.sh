@@ -63,7 +63,10 @@ start_pair() { # cache dir
 : > "$work/warm"
 : > "$work/cold"
 : > "$work/rss"
-start_pair "$work/cache" # fills the cache
+# Fills the cache. One start is not enough: the next one still compiles a few shader variants (its first
+# frame took 280-380 ms against 140 ms once settled), so two starts fill it before the measured ones.
+start_pair "$work/cache"
+start_pair "$work/cache"
 for ((i = 0; i < runs; i++)); do
   start_pair "$work/cache"
   echo "$game_ms $bare_ms $(ratio "$game_ms" "$bare_ms") $shaded_ms $(ratio "$game_ms" "$shaded_ms")" >> "$work/warm"
