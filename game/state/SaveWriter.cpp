@@ -38,7 +38,10 @@ SaveWriter::~SaveWriter() {
 
 bool SaveWriter::submit(const SaveTarget& target, std::span<const std::uint8_t> bytes) {
     {
-        std::lock_guard<std::mutex> lock(m_);
+        std::unique_lock<std::mutex> lock(m_);
+        // One save waits at a time: a save of another file waits until the one before it is taken up rather
+        // than replace it (the game has one save file; tests and tools may have more).
+        idle_.wait(lock, [&] { return !waiting_.full || waiting_.target->file == target.file; });
         // Paths are copied only when the file changes: a path's assignment rebuilds its parts.
         if (!waiting_.target || waiting_.target->file != target.file) waiting_.target = target;
         waiting_.bytes.assign(bytes.begin(), bytes.end());
@@ -67,6 +70,7 @@ void SaveWriter::run() {
         if (!waiting_.full) return; // stopping, and nothing is left to write
         std::swap(waiting_, writing_);
         waiting_.full = false;
+        idle_.notify_all(); // the slot is free for a save of another file
         lock.unlock();
         // Only this thread touches writing_ between the swaps; newest() reads it under the lock.
         const bool ok = writeSaveFileAtomically(*writing_.target, writing_.bytes);

@@ -25,9 +25,9 @@ class SaveWriter {
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
 
-    // Hands the bytes for target's file over and returns at once; true only where there is no writer thread
-    // and the file was written (and replaced) inline. The bytes go into a buffer the writer keeps, so once
-    // it has grown a save allocates nothing.
+    // Hands the bytes for target's file over and returns at once (after the save of another file still
+    // waiting is taken up); true only where there is no writer thread and the file was written (and replaced)
+    // inline. The bytes go into a buffer the writer keeps, so once it has grown a save allocates nothing.
     bool submit(const SaveTarget& target, std::span<const std::uint8_t> bytes);
     // Makes ready for saves of target's file of up to `bytes` bytes: its thread, its paths and its buffers,
     // so that the saves themselves allocate nothing.

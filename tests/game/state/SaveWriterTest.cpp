@@ -41,6 +41,20 @@ TEST(SaveWriter, EveryReadSeesTheLastSaveHandedInAndTheFileEndsWithIt) {
         EXPECT_EQ(entry.path().filename(), "save.dat") << "left behind";
 }
 
+// Saves of two files in a row both land: one does not take the other's place.
+TEST(SaveWriter, SavesOfTwoFilesInARowBothLand) {
+    TempDataDir first, second;
+    const SaveTarget a(first.saveFile()), b(second.saveFile());
+    SaveWriter writer;
+    for (int i = 1; i <= 50; ++i) {
+        writer.submit(a, saveWithRecord(float(i)));
+        writer.submit(b, saveWithRecord(float(-i)));
+    }
+    writer.flush();
+    EXPECT_EQ(readSaveFile(a.file).data.levelRecord[0], 50.0f);
+    EXPECT_EQ(readSaveFile(b.file).data.levelRecord[0], -50.0f);
+}
+
 // A program's end does not lose the save it made last: the writer finishes it before it goes.
 TEST(SaveWriter, ASaveStillWaitingIsWrittenWhenTheWriterEnds) {
     TempDataDir dir;
