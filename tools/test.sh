@@ -49,8 +49,19 @@ run() {
       run killtest 40
       run debug
       run asan
-      run fuzz 60
-      run web
+      # The fuzzer keeps one core busy for its minute: the web build takes the others meanwhile. Its output
+      # follows the web step's.
+      fuzzlog="$(mktemp)"
+      (run fuzz 60) >"$fuzzlog" 2>&1 &
+      fuzzpid=$!
+      webstatus=0
+      run web || webstatus=$?
+      fuzzstatus=0
+      wait "$fuzzpid" || fuzzstatus=$?
+      cat "$fuzzlog"
+      rm -f "$fuzzlog"
+      if [ "$fuzzstatus" -ne 0 ]; then echo "== save-file fuzzer FAILED"; exit 1; fi
+      if [ "$webstatus" -ne 0 ]; then echo "== web FAILED"; exit 1; fi
       step "all passed" ;;
     *) echo "unknown mode '$1'" >&2; exit 2 ;;
   esac
