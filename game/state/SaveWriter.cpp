@@ -1,6 +1,6 @@
 #include "game/state/SaveWriter.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace voltikon::game {
 
@@ -27,6 +27,13 @@ void SaveWriter::run() {}
 
 #else
 
+// Points a free job at target's file; paths are copied only when the file changes, since a path's assignment
+// rebuilds its parts. Starts the thread on first use. Called with the lock held.
+void SaveWriter::aim(Job& job, const SaveTarget& target) {
+    if (!job.target || job.target->file != target.file) job.target = target;
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+}
+
 SaveWriter::~SaveWriter() {
     {
         std::lock_guard<std::mutex> lock(m_);
@@ -42,11 +49,9 @@ bool SaveWriter::submit(const SaveTarget& target, std::span<const std::uint8_t> 
         // One save waits at a time: a save of another file waits until the one before it is taken up rather
         // than replace it (the game has one save file; tests and tools may have more).
         idle_.wait(lock, [&] { return !waiting_.full || waiting_.target->file == target.file; });
-        // Paths are copied only when the file changes: a path's assignment rebuilds its parts.
-        if (!waiting_.target || waiting_.target->file != target.file) waiting_.target = target;
+        aim(waiting_, target);
         waiting_.bytes.assign(bytes.begin(), bytes.end());
         waiting_.full = true;
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
     return false;
@@ -57,10 +62,9 @@ void SaveWriter::prepare(const SaveTarget& target, std::size_t bytes) {
     // The job being written belongs to the thread until it is done; it gets ready after its swap.
     for (Job* job : {&waiting_, &writing_})
         if (!job->full) {
-            if (!job->target || job->target->file != target.file) job->target = target;
+            aim(*job, target);
             job->bytes.reserve(bytes);
         }
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
 }
 
 void SaveWriter::run() {

@@ -1,8 +1,9 @@
 #pragma once
 // Save files written away from the frames. A save's two fsync calls take about a millisecond on a server's
 // disk and can take tens on a phone's flash; a win or a settings switch must not hold its frame for them.
-// Each save holds the whole state, so one handed in while an older one still waits replaces it: the newest
-// always lands, and a kill at any moment leaves the old file or a new whole one (the write is atomic).
+// Each save holds the whole state, so one handed in while an older save of the same file still waits
+// replaces it: the newest always lands, and a kill at any moment leaves the old file or a new whole one (the
+// write is atomic).
 #include "game/state/SaveFile.h"
 
 #include <condition_variable>
@@ -46,6 +47,7 @@ class SaveWriter {
         std::vector<std::uint8_t> bytes;
         bool full = false;
     };
+    void aim(Job& job, const SaveTarget& target);
     void run();
 
     mutable std::mutex m_;
