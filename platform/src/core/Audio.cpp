@@ -62,7 +62,9 @@ void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bo
             slot = &v;
             break;
         }
-    if (!slot) {
+    if (slot) {
+        live_ = std::max(live_, int(slot - voices_) + 1);
+    } else {
         // Steal the one-shot closest to its end.
         double best = -1;
         for (auto& v : voices_) {
@@ -84,27 +86,34 @@ void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bo
     *slot = Voice{src, std::move(clip), 0.0, scale, main, loop, true};
 }
 
+void AudioMixer::trimLive() {
+    while (live_ > 0 && !voices_[live_ - 1].active)
+        --live_;
+}
+
 void AudioMixer::stopMain(AudioSource* src) {
-    for (auto& v : voices_)
+    for (auto& v : live())
         if (v.active && v.main && v.source == src) {
             v.active = false;
             v.clip.reset();
         }
+    trimLive();
 }
 void AudioMixer::stopAll(AudioSource* src) {
-    for (auto& v : voices_)
+    for (auto& v : live())
         if (v.active && v.source == src) {
             v.active = false;
             v.clip.reset();
         }
+    trimLive();
 }
 bool AudioMixer::mainPlaying(const AudioSource* src) const {
-    for (auto& v : voices_)
+    for (auto& v : live())
         if (v.active && v.main && v.source == src) return true;
     return false;
 }
 bool AudioMixer::anyPlaying(const AudioSource* src) const {
-    for (auto& v : voices_)
+    for (auto& v : live())
         if (v.active && v.source == src) return true;
     return false;
 }
@@ -117,7 +126,7 @@ int AudioMixer::playCount(const std::string& clipName) const {
 
 int AudioMixer::activeVoices() const {
     int n = 0;
-    for (auto& v : voices_)
+    for (auto& v : live())
         n += v.active;
     return n;
 }
@@ -141,7 +150,7 @@ void AudioMixer::advance(float dt) {
         }
         std::size_t base = output_.size();
         output_.resize(base + frames * 2, 0.0f);
-        for (auto& v : voices_) {
+        for (auto& v : live()) {
             // A clip still being rendered plays as silence; its voice runs on below all the same.
             if (!v.active || !v.clip->ready()) continue;
             float gain = v.scale * v.source->volume * masterVolume;
@@ -163,7 +172,7 @@ void AudioMixer::advance(float dt) {
         for (std::size_t i = base; i < output_.size(); ++i)
             output_[i] = std::clamp(output_[i], -1.0f, 1.0f);
     }
-    for (auto& v : voices_) {
+    for (auto& v : live()) {
         if (!v.active) continue;
         v.position += double(frames) * double(v.clip->sampleRate) / kAudioSampleRate;
         double len = double(v.clip->frames);
@@ -176,6 +185,7 @@ void AudioMixer::advance(float dt) {
             }
         }
     }
+    trimLive();
 }
 
 std::size_t AudioMixer::drainOutput(float* dst, std::size_t maxFrames) {

@@ -568,6 +568,14 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         throw ContentError(ctx.error("objects nested deeper than " + std::to_string(kMaxObjectDepth) +
                                      " levels" + prefabChainText()));
     std::string savedPath = ctx.objectPath;
+    const GameObject* savedPathOf = ctx.pathOf;
+    const std::string parentPath = !parent                ? std::string()
+                                   : ctx.pathOf == parent ? ctx.objectPath
+                                                          : parent->path();
+    auto pathOf = [&](const GameObject& o) {
+        ctx.objectPath = parent ? parentPath + "/" + o.name() : o.name();
+        ctx.pathOf = &o;
+    };
     // The name an including object gives a prefab's root wins over the root's own.
     const nlohmann::json* nameDesc = nameOverride;
     if (!nameDesc) {
@@ -582,7 +590,8 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         std::string name = nameDesc && nameDesc->is_string() ? nameDesc->get<std::string>() : "";
         if (name.empty()) name = own("prefab");
         if (name.empty()) name = "Object";
-        ctx.objectPath = parent ? parent->path() + "/" + name : name;
+        ctx.objectPath = parent ? parentPath + "/" + name : name;
+        ctx.pathOf = nullptr;
     }
     static const char* known[] = {"name",       "active",   "position", "rotation",  "scale",
                                   "components", "children", "prefab",   "overrides", "comment"};
@@ -614,7 +623,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
             throw ContentError(pctx.error("a prefab needs a \"root\" object"));
         // Built from the shared document, not a copy: a copy of a prefab's tree cost more than building it.
         obj = &build(pd["root"], parent, pctx, created, nameDesc);
-        ctx.objectPath = obj->path();
+        pathOf(*obj);
         applyTransform(*obj, d, ctx);
         if (d.contains("overrides")) {
             for (auto it = d["overrides"].begin(); it != d["overrides"].end(); ++it) {
@@ -637,7 +646,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         std::string name = nameDesc ? json::string(*nameDesc, ctx, "name") : std::string("Object");
         obj = &newObject(name, parent);
         created.push_back(obj);
-        ctx.objectPath = obj->path();
+        pathOf(*obj);
         applyTransform(*obj, d, ctx);
     }
     if (d.contains("components")) {
@@ -651,6 +660,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
             build(ch, obj, ctx, created);
     }
     ctx.objectPath = savedPath;
+    ctx.pathOf = savedPathOf;
     return *obj;
 }
 

@@ -185,8 +185,15 @@ struct FieldRef {
 };
 
 struct Condition {
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Within, Exists, Absent };
     std::string lhs, op;
-    std::vector<std::string> args;      // within: LO HI; a comparison: the words of its right side
+    Op kind = Op::Eq;
+    std::vector<std::string> args; // within: LO HI; a comparison: the words of its right side
+    // What can be known before the game runs, so that a wait does not parse its words again every frame:
+    // a right side that is a literal, and within's two bounds (nullopt: not two numbers, an error when
+    // the condition is evaluated, as before).
+    std::optional<Value> literal;
+    std::optional<std::pair<double, double>> bounds;
     std::optional<std::string> timeout; // waituntil's trailing number
     bool timeoutInFrames = false;       // "... 2 frames": a claim about frames holds at any frame length
 };
@@ -405,6 +412,18 @@ static bool isOp(const std::string& s) {
            s == "exists" || s == "absent";
 }
 
+static Condition::Op opOf(const std::string& s) {
+    using Op = Condition::Op;
+    if (s == "==") return Op::Eq;
+    if (s == "!=") return Op::Ne;
+    if (s == "<") return Op::Lt;
+    if (s == "<=") return Op::Le;
+    if (s == ">") return Op::Gt;
+    if (s == ">=") return Op::Ge;
+    if (s == "within") return Op::Within;
+    return s == "exists" ? Op::Exists : Op::Absent;
+}
+
 static bool isNumberWord(const std::string& s) {
     Value v = parseLiteral(s);
     return std::holds_alternative<int>(v) || std::holds_alternative<float>(v);
@@ -424,8 +443,12 @@ static Condition parseCondition(const std::vector<std::string>& t, std::size_t f
         throw ScenarioError("condition has no operator (== != < <= > >= within exists absent)");
     if (c.lhs.empty()) throw ScenarioError("condition has nothing before '" + t[i] + "'");
     c.op = t[i++];
+    c.kind = opOf(c.op);
     std::size_t end = t.size();
-    const std::size_t fixed = c.op == "within" ? 2 : (c.op == "exists" || c.op == "absent") ? 0 : 1;
+    using Op = Condition::Op;
+    const std::size_t fixed = c.kind == Op::Within                             ? 2
+                              : (c.kind == Op::Exists || c.kind == Op::Absent) ? 0
+                                                                               : 1;
     const std::size_t left = end - i;
     if (allowTimeout && left >= fixed + 2 && t.back() == "frames" && isNumberWord(t[end - 2])) {
         c.timeout = t[end - 2];
@@ -447,19 +470,25 @@ static Condition parseCondition(const std::vector<std::string>& t, std::size_t f
         }
         c.args.assign(t.begin() + std::ptrdiff_t(i), t.begin() + std::ptrdiff_t(end));
     }
+    if (c.kind == Op::Within) {
+        double lo, hi;
+        if (valueAsNumber(parseLiteral(c.args[0]), lo) && valueAsNumber(parseLiteral(c.args[1]), hi))
+            c.bounds = std::pair{lo, hi};
+    } else if (fixed == 1 && c.args.size() == 1) {
+        // The right side of a comparison is a literal unless it is one word with a dot that is no number
+        // (a read), or several words (a read of a name with spaces).
+        const std::string& w = c.args[0];
+        Value lit = parseLiteral(w);
+        if (!std::holds_alternative<std::string>(lit) || w.front() == '"' || w.find('.') == std::string::npos)
+            c.literal = std::move(lit);
+    }
     return c;
 }
 
-// The right side of a comparison: a literal, or a read when it has a dot and is no number, or several
-// words. Reading it is strict, so a misspelt object is an error instead of a string that never matches.
+// The right side of a comparison that is no literal. Reading it is strict, so a misspelt object is an
+// error instead of a string that never matches.
 static Value rightSide(const Driver& d, const std::vector<std::string>& words) {
-    if (words.size() == 1) {
-        const std::string& w = words[0];
-        Value lit = parseLiteral(w);
-        if (!std::holds_alternative<std::string>(lit) || w.front() == '"' || w.find('.') == std::string::npos)
-            return lit;
-        return d.read(w);
-    }
+    if (words.size() == 1) return d.read(words[0]);
     std::string expr;
     for (const auto& w : words) {
         if (!expr.empty()) expr += ' ';
@@ -469,22 +498,23 @@ static Value rightSide(const Driver& d, const std::vector<std::string>& words) {
 }
 
 static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
+    using Op = Condition::Op;
     Value v = d.read(c.lhs);
     if (actual) *actual = valueToString(v);
-    if (c.op == "exists" || c.op == "absent") {
+    if (c.kind == Op::Exists || c.kind == Op::Absent) {
         auto* b = std::get_if<bool>(&v);
         if (!b) throw ScenarioError("exists/absent apply to 'file NAME'");
-        return c.op == "exists" ? *b : !*b;
+        return c.kind == Op::Exists ? *b : !*b;
     }
     double x;
-    if (c.op == "within") {
+    if (c.kind == Op::Within) {
         if (!valueAsNumber(v, x)) throw ScenarioError("within needs a number, got " + valueToString(v));
-        double lo, hi;
-        if (!valueAsNumber(parseLiteral(c.args[0]), lo) || !valueAsNumber(parseLiteral(c.args[1]), hi))
-            throw ScenarioError("within needs two numbers");
-        return x >= lo && x <= hi;
+        if (!c.bounds) throw ScenarioError("within needs two numbers");
+        return x >= c.bounds->first && x <= c.bounds->second;
     }
-    Value rhs = rightSide(d, c.args);
+    Value read;
+    if (!c.literal) read = rightSide(d, c.args);
+    const Value& rhs = c.literal ? *c.literal : read;
     int cmp;
     double y;
     if (valueAsNumber(v, x) && valueAsNumber(rhs, y)) {
@@ -501,12 +531,20 @@ static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
         cmp = a.compare(b);
         cmp = cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
     }
-    if (c.op == "==") return cmp == 0;
-    if (c.op == "!=") return cmp != 0;
-    if (c.op == "<") return cmp < 0;
-    if (c.op == "<=") return cmp <= 0;
-    if (c.op == ">") return cmp > 0;
-    return cmp >= 0;
+    switch (c.kind) {
+    case Op::Eq:
+        return cmp == 0;
+    case Op::Ne:
+        return cmp != 0;
+    case Op::Lt:
+        return cmp < 0;
+    case Op::Le:
+        return cmp <= 0;
+    case Op::Gt:
+        return cmp > 0;
+    default:
+        return cmp >= 0;
+    }
 }
 
 bool Driver::holds(std::string_view condition, std::string* actual) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <span>
 #include <vector>
 
 namespace voltikon {
@@ -90,6 +91,11 @@ class AudioMixer {
         bool active = false;
     };
     Voice voices_[kMaxVoices];
+    // Voices at and past this index are all idle, so the loops of every frame stop at the last live one.
+    int live_ = 0;
+    std::span<Voice> live() { return {voices_, std::size_t(live_)}; }
+    std::span<const Voice> live() const { return {voices_, std::size_t(live_)}; }
+    void trimLive();
     double sampleClock_ = 0;
     // Starts per clip, in a list with room for every clip a game has, so a first play allocates nothing.
     std::vector<std::pair<AudioClipRef, int>> playCounts_;

@@ -264,6 +264,9 @@ struct LoadContext {
     Engine& engine;
     std::string file;
     std::string objectPath;
+    // The object objectPath is the path of, when it is one: its children start from it instead of
+    // joining their parents' names again.
+    const GameObject* pathOf = nullptr;
     std::string error(const std::string& msg) const;
 };
 
