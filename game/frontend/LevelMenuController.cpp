@@ -41,6 +41,9 @@ void LevelMenuController::describe(ClassBuilder<LevelMenuController>& c) {
 void LevelMenuController::start() {
     Engine& e = engine();
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
+    // Where the knob leads: read its files while the menu shows.
+    e.prefetchScene(SaveLoad->getLevelRecord(0) != -1.0f ? std::string(res::kSceneLevelSelector)
+                                                         : SaveLoad->getLevelName(0));
 
     // The menu panel only tips a little, and only forwards and back.
     InputController& input = gameObject().requireComponent<InputController>();

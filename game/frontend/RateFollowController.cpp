@@ -56,6 +56,7 @@ void RateFollowController::start() {
 
     audioControl = &e.requireComponent<AudioSource>("SoundController");
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
+    e.prefetchScene(SaveLoad->getLevelName(SaveLoad->lastPlayed >= 0 ? SaveLoad->lastPlayed : 9));
 
     button1 = &e.requireComponent<PushButton>("Button01_1");
     button2 = &e.requireComponent<PushButton>("Button01_2");

@@ -194,6 +194,8 @@ void UIScripts::awake() {
 
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
     actualLevel = SaveLoad->lastPlayed == -1 ? 0 : SaveLoad->lastPlayed;
+    // A solved level goes on to the next, so that one's files are read while this one is played.
+    e.prefetchScene(sceneOfSlot(slotAfter(actualLevel)));
 
     limit3->requireComponent<Text>().text = formatTime(SaveLoad->getLevelStar1level(actualLevel));
     limit2->requireComponent<Text>().text = formatTime(SaveLoad->getLevelStar2level(actualLevel));
@@ -481,22 +483,29 @@ void UIScripts::winStep3() {
     }
 }
 
-void UIScripts::advance() {
+int UIScripts::slotAfter(int slot) const {
     // Skip empty slots; past slot 19 the chapter is over. Stopping at "20 or beyond" rather than exactly 20
     // keeps a slot past the end from walking off the table.
     do {
-        ++actualLevel;
-    } while (actualLevel < 20 && SaveLoad->getLevelName(actualLevel) == "notused");
+        ++slot;
+    } while (slot < 20 && SaveLoad->getLevelName(slot) == "notused");
+    return slot;
+}
+
+std::string UIScripts::sceneOfSlot(int slot) const {
+    if (slot == 9) return res::kSceneRateFollow;
+    if (slot >= 20) return res::kSceneTheEnd;
+    return SaveLoad->getLevelName(slot);
+}
+
+void UIScripts::advance() {
+    actualLevel = slotAfter(actualLevel);
     SaveLoad->lastPlayed = actualLevel;
-    if (actualLevel == 9) {
-        engine().loadScene(res::kSceneRateFollow);
-    } else if (actualLevel >= 20) {
+    if (actualLevel >= 20) {
         SaveLoad->lastPlayed = 18;
         SaveLoad->lastPage = 0;
-        engine().loadScene(res::kSceneTheEnd);
-    } else {
-        engine().loadScene(SaveLoad->getLevelName(actualLevel));
     }
+    engine().loadScene(sceneOfSlot(actualLevel));
 }
 
 } // namespace voltikon::game

@@ -58,6 +58,9 @@ class UIScripts : public Behaviour {
     void placeNewRecordStamp();
     void winStep3();
     void advance();
+    // The slot after `slot` that holds a level, or 20 and beyond past the chapter's end; the scene it opens.
+    int slotAfter(int slot) const;
+    std::string sceneOfSlot(int slot) const;
 
     // ---- HUD, in the order the level frame uses them
     Text* textSeconds = nullptr;

@@ -1,4 +1,5 @@
 #include "voltikon/platform/Engine.h"
+#include "ContentPrefetch.h"
 #include "Builtins.h"
 #include "JsonUtil.h"
 #include <chrono>
@@ -731,8 +732,21 @@ void Engine::frame() {
     inFrame_ = false;
 }
 
+void Engine::prefetchScene(const std::string& name) {
+    resources_.prefetch().prepare();
+    // Names given in a new frame start a new list.
+    if (!prefetchPending_ || prefetchAt_ != frameCount_ + 2) prefetchCount_ = 0;
+    if (prefetchCount_ < int(prefetchScenes_.size())) prefetchScenes_[std::size_t(prefetchCount_++)] = name;
+    prefetchAt_ = frameCount_ + 2;
+    prefetchPending_ = true;
+}
+
 void Engine::endOfFrame() {
     collect();
+    if (prefetchPending_ && frameCount_ >= prefetchAt_) {
+        prefetchPending_ = false;
+        resources_.prefetch().scenes(prefetchScenes_.data(), prefetchCount_);
+    }
     if (!pendingScene_.empty()) {
         std::string s;
         s.swap(pendingScene_);

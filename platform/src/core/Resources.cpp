@@ -1,6 +1,7 @@
 #include "voltikon/platform/Resources.h"
 #include "voltikon/platform/Errors.h"
 #include "voltikon/platform/Synth.h"
+#include "ContentPrefetch.h"
 #include "JsonUtil.h"
 #include <algorithm>
 #include <atomic>
@@ -13,57 +14,16 @@
 
 namespace voltikon {
 
-namespace {
-
-// Whether arrays and objects nest deeper than `limit` in JSON text (strings and comments skipped). A scan of
-// the text costs far less than a parser callback at every value.
-bool nestedDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            i = text.find('\n', i);
-            if (i == std::string_view::npos) break;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            i = text.find("*/", i + 2);
-            if (i == std::string_view::npos) break;
-            ++i;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-Resources::Resources(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+Resources::Resources(std::filesystem::path contentDir)
+    : contentDir_(std::move(contentDir)), prefetch_(std::make_unique<ContentPrefetch>(contentDir_)) {}
 
 const nlohmann::json& Resources::json(const std::filesystem::path& file, const std::string& what) {
-    std::string key = file.string();
+    const std::string key = file.string();
     auto it = files_.find(key);
     if (it != files_.end()) return it->second;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError("missing " + what + " (looked for " + key + ")");
-    // Parsed from memory: the stream reader takes a virtual call a character, the text parser none.
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string text = std::move(read).str();
-    // Content is a few levels deep; a file nested far deeper is a mistake (or a prefab written out of a
-    // loop) that would otherwise exhaust the stack of whatever walks it recursively.
-    if (nestedDeeperThan(text, kMaxJsonDepth))
-        throw ContentError(key + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
-        throw ContentError(key + ": not valid JSON: " + e.what());
-    }
+    // Parsed ahead while the scene before played, or now.
+    std::optional<nlohmann::json> ahead = prefetch_->take(key);
+    nlohmann::json j = ahead ? std::move(*ahead) : readContentJson(file, what);
     return files_.emplace(key, std::move(j)).first->second;
 }
 

@@ -10,11 +10,13 @@
 #include "voltikon/platform/Render.h"
 #include "voltikon/platform/Resources.h"
 #include "voltikon/platform/Widgets.h"
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +104,10 @@ class Engine {
     void loadSceneImmediate(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // A scene the game expects to load soon, named while the current one loads or starts (up to three, the
+    // nearest first): their files are parsed ahead, from the current scene's second frame on (the first is
+    // left alone), away from the frames. Only a hint: nothing the game does changes with it.
+    void prefetchScene(const std::string& name);
     // Creates the objects of a prefab under a parent (nullptr: at the root) and initialises them.
     GameObject& instantiate(const std::string& prefab, GameObject* parent = nullptr);
     // Builds objects from JSON as a scene file would (tests and tools).
@@ -246,6 +252,10 @@ class Engine {
     std::vector<float> injected_;
     std::size_t injectedPos_ = 0;
     std::uint64_t frameCount_ = 0;
+    std::array<std::string, 3> prefetchScenes_; // handed to the resources at frame prefetchAt_
+    int prefetchCount_ = 0;
+    std::uint64_t prefetchAt_ = 0;
+    bool prefetchPending_ = false;
     bool inFrame_ = false;
     bool reverse_ = false;
 

@@ -17,6 +17,7 @@
 namespace voltikon {
 
 class SoundWorker;
+class ContentPrefetch;
 
 // Deepest nesting of arrays and objects a content file may have.
 inline constexpr int kMaxJsonDepth = 256;
@@ -55,6 +56,9 @@ class Resources {
 
     const nlohmann::json& json(const std::filesystem::path& file, const std::string& what);
 
+    // Parsing ahead the files of the scene the game will load next (see ContentPrefetch).
+    ContentPrefetch& prefetch() { return *prefetch_; }
+
   private:
     std::filesystem::path contentDir_;
     struct PathHash {
@@ -70,6 +74,7 @@ class Resources {
     std::unordered_map<std::string, PictureRef> pictures_;
     std::unordered_map<std::string, AnimationClipRef> animClips_;
     std::unordered_map<std::string, nlohmann::json> files_;
+    std::unique_ptr<ContentPrefetch> prefetch_;
 };
 
 AnimationClipRef parseAnimationClip(const nlohmann::json& j, const std::string& where);

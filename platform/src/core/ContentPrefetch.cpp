@@ -1,0 +1,222 @@
+#include "ContentPrefetch.h"
+#include "voltikon/platform/Errors.h"
+#include "voltikon/platform/Resources.h"
+#include <fstream>
+#include <sstream>
+
+#if !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#endif
+
+namespace voltikon {
+
+namespace {
+
+// Whether arrays and objects nest deeper than `limit` in JSON text (strings and comments skipped). A scan of
+// the text costs far less than a parser callback at every value.
+bool nestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string_view::npos) break;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string_view::npos) break;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+nlohmann::json readContentJson(const std::filesystem::path& file, const std::string& what) {
+    const std::string key = file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError("missing " + what + " (looked for " + key + ")");
+    // Parsed from memory: the stream reader takes a virtual call a character, the text parser none.
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = std::move(read).str();
+    // Content is a few levels deep; a file nested far deeper is a mistake (or a prefab written out of a
+    // loop) that would otherwise exhaust the stack of whatever walks it recursively.
+    if (nestedDeeperThan(text, kMaxJsonDepth))
+        throw ContentError(key + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    try {
+        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(key + ": not valid JSON: " + e.what());
+    }
+}
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+
+struct ContentPrefetch::State {};
+ContentPrefetch::ContentPrefetch(std::filesystem::path) {}
+ContentPrefetch::~ContentPrefetch() = default;
+void ContentPrefetch::prepare() {}
+void ContentPrefetch::scenes(const std::string*, int) {}
+std::optional<nlohmann::json> ContentPrefetch::take(const std::string&) {
+    return std::nullopt;
+}
+void ContentPrefetch::waitIdle() {}
+
+#else
+
+struct ContentPrefetch::State {
+    std::filesystem::path dir;
+    std::mutex m;
+    std::condition_variable changed;
+    std::array<std::string, kMaxScenes> wanted; // the scenes asked for and not yet begun
+    int wantedCount = 0;
+    bool working = false;
+    bool stop = false;
+    std::string busy; // the file being parsed now
+    std::unordered_map<std::string, nlohmann::json> ready;
+    // Files parsed ahead, taken, or being parsed: none is parsed twice, and none the game already parsed.
+    std::unordered_set<std::string> seen;
+    // The folders whose files a scene names, with the names of their files ("Sounds/button_01").
+    static constexpr std::array<const char*, 4> kFolders{"prefabs", "clips", "materials", "sounds"};
+    std::array<std::unordered_set<std::string>, kFolders.size()> names;
+    bool listed = false;
+    std::thread thread;
+
+    void list() {
+        listed = true;
+        for (std::size_t f = 0; f < kFolders.size(); ++f) {
+            const auto root = dir / kFolders[f];
+            std::error_code ec;
+            for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end;
+                 it.increment(ec)) {
+                if (it->path().extension() != ".json") continue;
+                auto rel = it->path().lexically_relative(root);
+                rel.replace_extension();
+                names[f].insert(rel.generic_string());
+            }
+        }
+    }
+
+    // Queues the files a document names, by the same paths the resource cache asks for them.
+    void named(const nlohmann::json& j, std::deque<std::filesystem::path>& files) const {
+        if (j.is_string()) {
+            const auto& s = j.get_ref<const std::string&>();
+            for (std::size_t f = 0; f < kFolders.size(); ++f)
+                if (names[f].count(s)) files.push_back(dir / kFolders[f] / (s + ".json"));
+        } else if (j.is_structured()) {
+            for (const auto& v : j)
+                named(v, files);
+        }
+    }
+
+    void run() {
+        std::unique_lock lock(m);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || wantedCount > 0; });
+            if (stop) return;
+            // Scene after scene: the next scene's files come before those of the one after it.
+            std::deque<std::filesystem::path> files;
+            std::deque<std::filesystem::path> later;
+            for (int i = 0; i < wantedCount; ++i)
+                later.push_back(dir / "scenes" / (wanted[std::size_t(i)] + ".json"));
+            wantedCount = 0;
+            working = true;
+            lock.unlock();
+            if (!listed) list();
+            lock.lock();
+            while (!stop && wantedCount == 0) {
+                if (files.empty()) {
+                    if (later.empty()) break;
+                    files.push_back(std::move(later.front()));
+                    later.pop_front();
+                }
+                const std::filesystem::path file = std::move(files.front());
+                files.pop_front();
+                std::string key = file.string();
+                if (!seen.insert(key).second) continue;
+                busy = key;
+                lock.unlock();
+                std::optional<nlohmann::json> doc;
+                try {
+                    doc = readContentJson(file, key);
+                    named(*doc, files);
+                } catch (...) {
+                    // The load reads it again and reports what is wrong with it.
+                    doc.reset();
+                }
+                lock.lock();
+                busy.clear();
+                if (doc) ready.emplace(std::move(key), std::move(*doc));
+                changed.notify_all();
+            }
+            working = false;
+            changed.notify_all();
+        }
+    }
+};
+
+ContentPrefetch::ContentPrefetch(std::filesystem::path contentDir) : s_(std::make_unique<State>()) {
+    s_->dir = std::move(contentDir);
+    for (auto& w : s_->wanted)
+        w.reserve(64);
+}
+
+ContentPrefetch::~ContentPrefetch() {
+    {
+        std::lock_guard lock(s_->m);
+        s_->stop = true;
+    }
+    s_->changed.notify_all();
+    if (s_->thread.joinable()) s_->thread.join();
+}
+
+void ContentPrefetch::prepare() {
+    std::lock_guard lock(s_->m);
+    if (!s_->thread.joinable()) s_->thread = std::thread([s = s_.get()] { s->run(); });
+}
+
+void ContentPrefetch::scenes(const std::string* names, int count) {
+    prepare();
+    {
+        std::lock_guard lock(s_->m);
+        s_->wantedCount = std::min(count, kMaxScenes);
+        for (int i = 0; i < s_->wantedCount; ++i)
+            s_->wanted[std::size_t(i)].assign(names[i]);
+    }
+    s_->changed.notify_all();
+}
+
+std::optional<nlohmann::json> ContentPrefetch::take(const std::string& file) {
+    std::unique_lock lock(s_->m);
+    s_->changed.wait(lock, [&] { return s_->busy != file; });
+    s_->seen.insert(file);
+    auto it = s_->ready.find(file);
+    if (it == s_->ready.end()) return std::nullopt;
+    std::optional<nlohmann::json> doc(std::move(it->second));
+    s_->ready.erase(it);
+    return doc;
+}
+
+void ContentPrefetch::waitIdle() {
+    std::unique_lock lock(s_->m);
+    s_->changed.wait(lock, [&] { return s_->wantedCount == 0 && !s_->working; });
+}
+
+#endif
+
+} // namespace voltikon
