@@ -463,9 +463,21 @@ void Autoplay::play0107() {
 // row's button, until all three main lamps are lit.
 void Autoplay::play0110() {
     std::array<int, 3> held{-1, -1, -1}; // frames each finger has been down, -1 while up
+    // The words of each row's checks, made once: they are asked every frame for two minutes of game.
+    struct Row {
+        std::string zone9, zone10, pressed, button;
+    };
+    std::array<Row, 3> rows;
+    for (int r = 0; r < 3; ++r) {
+        const std::string row = std::to_string(r + 1);
+        rows[static_cast<std::size_t>(r)] = {"Led03_" + row + "9.Led03Controller.phase == true",
+                                             "Led03_" + row + "10.Led03Controller.phase == true",
+                                             "Button01_" + row + ".Button01Controller.phase == true",
+                                             "Button01_" + row};
+    }
     for (int frame = 0; frame < 120 * 60 && !is("LevelController.LevelFinished.finished == true"); ++frame) {
         for (int r = 0; r < 3; ++r) {
-            const std::string row = std::to_string(r + 1);
+            const Row& row = rows[static_cast<std::size_t>(r)];
             int& h = held[static_cast<std::size_t>(r)];
             if (h >= 0) {
                 if (++h >= 2) {
@@ -474,10 +486,9 @@ void Autoplay::play0110() {
                 }
                 continue;
             }
-            const bool inZone = is("Led03_" + row + "9.Led03Controller.phase == true") ||
-                                is("Led03_" + row + "10.Led03Controller.phase == true");
-            if (inZone && !is("Button01_" + row + ".Button01Controller.phase == true")) {
-                d_.down(r + 1, "Button01_" + row);
+            const bool inZone = is(row.zone9) || is(row.zone10);
+            if (inZone && !is(row.pressed)) {
+                d_.down(r + 1, row.button);
                 h = 0;
             }
         }
@@ -496,17 +507,26 @@ void Autoplay::play0116() {
     // left, lower right).
     constexpr std::array<int, 10> kDigits = {0b1111101, 0b1010000, 0b0110111, 0b1010111, 0b1011010,
                                              0b1001111, 0b1101111, 0b1010001, 0b1111111, 0b1011111};
+    // The words of the checks asked every frame, made once.
+    std::array<std::string, 7> segmentLit;
+    for (int s = 1; s <= 7; ++s)
+        segmentLit[static_cast<std::size_t>(s - 1)] =
+            "Led03_" + std::to_string(s) + "_1.Led03Controller.phase == true";
+    std::array<std::string, 4> switchOn;
+    for (int i = 1; i <= 4; ++i)
+        switchOn[static_cast<std::size_t>(i - 1)] =
+            "Switch01_" + std::to_string(i) + ".Switch01Controller.phase == true";
     auto display = [&] {
         int lit = 0;
         for (int s = 1; s <= 7; ++s)
-            if (is("Led03_" + std::to_string(s) + "_1.Led03Controller.phase == true")) lit |= 1 << (s - 1);
+            if (is(segmentLit[static_cast<std::size_t>(s - 1)])) lit |= 1 << (s - 1);
         return lit;
     };
     for (int round = 0; round < 3; ++round) {
         // The switches go back to off a second after a right number; the next number follows its digit run.
         auto anyOn = [&] {
-            for (int i = 1; i <= 4; ++i)
-                if (is("Switch01_" + std::to_string(i) + ".Switch01Controller.phase == true")) return true;
+            for (const auto& on : switchOn)
+                if (is(on)) return true;
             return false;
         };
         for (int frame = 0; frame < 3 * 60 && anyOn(); ++frame)

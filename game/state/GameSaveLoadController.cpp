@@ -175,6 +175,7 @@ void GameSaveLoadController::prepareSave() {
     saveTarget_.emplace(saveFile());
     saveTargetFolder_ = folder;
     engine().os().settleFiles = [] { saveWriter().flush(); };
+    engine().os().settleFile = [](const std::filesystem::path& file) { saveWriter().settle(file); };
     encodeSaveData(SaveData{}, saveBytes_);
     saveWriter().prepare(*saveTarget_, saveBytes_.size());
 }

@@ -23,6 +23,7 @@ bool SaveWriter::newest(const std::filesystem::path&, std::vector<std::uint8_t>&
     return false;
 }
 void SaveWriter::flush() {}
+void SaveWriter::settle(const std::filesystem::path&) {}
 void SaveWriter::run() {}
 
 #else
@@ -98,6 +99,18 @@ bool SaveWriter::newest(const std::filesystem::path& file, std::vector<std::uint
 void SaveWriter::flush() {
     std::unique_lock<std::mutex> lock(m_);
     idle_.wait(lock, [&] { return !waiting_.full && !writing_.full; });
+}
+
+void SaveWriter::settle(const std::filesystem::path& file) {
+    std::unique_lock<std::mutex> lock(m_);
+    auto replaces = [&](const Job& j) { return j.full && j.target->file == file; };
+    auto touches = [&](const Job& j) { return replaces(j) || (j.full && j.target->temp == file); };
+    if (!touches(waiting_) && !touches(writing_)) return;
+    std::error_code ec;
+    const bool tempToo =
+        (waiting_.full && waiting_.target->temp == file) || (writing_.full && writing_.target->temp == file);
+    if (!tempToo && std::filesystem::exists(file, ec)) return;
+    idle_.wait(lock, [&] { return !touches(waiting_) && !touches(writing_); });
 }
 
 #endif

@@ -38,6 +38,10 @@ class SaveWriter {
     bool newest(const std::filesystem::path& file, std::vector<std::uint8_t>& out) const;
     // Waits until every save handed in is written or has failed.
     void flush();
+    // Waits until whether `file` exists can no longer change. Only a save still on its way to `file` (or its
+    // temporary file) can change that, and only while the file is not there yet: a save replaces its file
+    // whole, so a file that is there stays there. Checks after the first save so wait for nothing.
+    void settle(const std::filesystem::path& file);
     // Saves that failed to land since the writer was made.
     std::size_t failures() const;
 

@@ -59,6 +59,13 @@ void Os::filesSettled() {
     settleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+void Os::fileSettled(const std::filesystem::path& file) {
+    if (!settleFile) return filesSettled();
+    const auto start = std::chrono::steady_clock::now();
+    settleFile(file);
+    settleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 std::string LoadContext::error(const std::string& msg) const {
     std::string s = file;
     if (!objectPath.empty()) s += ": object '" + objectPath + "'";

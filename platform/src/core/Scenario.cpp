@@ -194,6 +194,12 @@ struct Condition {
     // the condition is evaluated, as before).
     std::optional<Value> literal;
     std::optional<std::pair<double, double>> bounds;
+    // A left side that reads a field keeps the field it found while its component lives, as the read
+    // itself would, without looking its words up again.
+    bool lhsIsField = false;
+    mutable Handle<Component> lhsComp;
+    mutable const FieldInfo* lhsField = nullptr;
+    mutable int lhsIndex = -1;
     std::optional<std::string> timeout; // waituntil's trailing number
     bool timeoutInFrames = false;       // "... 2 frames": a claim about frames holds at any frame length
 };
@@ -265,14 +271,30 @@ static bool isPropertyWord(std::string_view w) {
            base == "scale";
 }
 
+// Whether a read is of OBJECT.Class.field: none of the named reads, and no property word after a space.
+static bool isFieldRead(std::string_view expr) {
+    if (expr == "scene" || expr == "link" || expr == "time" || expr.rfind("played ", 0) == 0 ||
+        expr.rfind("file ", 0) == 0)
+        return false;
+    const auto sp = expr.rfind(' ');
+    return sp == std::string_view::npos || !isPropertyWord(expr.substr(sp + 1));
+}
+
+static Value fieldValue(const FieldRef& r, std::string_view expr) {
+    Value v = r.field ? r.field->get(*r.comp) : Value(r.comp->enabled());
+    if (r.index >= 0) return element(v, r.index, std::string(expr));
+    return v;
+}
+
 Value Driver::read(std::string_view expr) const {
     if (expr == "scene") return engine_.activeSceneName();
     if (expr == "link") return engine_.os().lastOpenedUrl;
     if (expr == "time") return engine_.time();
     if (expr.rfind("played ", 0) == 0) return engine_.mixer().playCount(std::string(expr.substr(7)));
     if (expr.rfind("file ", 0) == 0) {
-        engine_.os().filesSettled();
-        return std::filesystem::exists(engine_.os().persistentDataPath / std::string(expr.substr(5)));
+        const auto file = engine_.os().persistentDataPath / std::string(expr.substr(5));
+        engine_.os().fileSettled(file);
+        return std::filesystem::exists(file);
     }
     auto sp = expr.rfind(' ');
     if (sp != std::string_view::npos && isPropertyWord(expr.substr(sp + 1))) {
@@ -322,9 +344,7 @@ Value Driver::read(std::string_view expr) const {
         r = resolveField(engine_, expr);
         cache_->fields.insert_or_assign(std::string(expr), Cache::Field{r.comp, r.field, r.index});
     }
-    Value v = r.field ? r.field->get(*r.comp) : Value(r.comp->enabled());
-    if (r.index >= 0) return element(v, r.index, std::string(expr));
-    return v;
+    return fieldValue(r, expr);
 }
 
 static Value parseLiteral(std::string_view s) {
@@ -444,6 +464,7 @@ static Condition parseCondition(const std::vector<std::string>& t, std::size_t f
     if (c.lhs.empty()) throw ScenarioError("condition has nothing before '" + t[i] + "'");
     c.op = t[i++];
     c.kind = opOf(c.op);
+    c.lhsIsField = isFieldRead(c.lhs);
     std::size_t end = t.size();
     using Op = Condition::Op;
     const std::size_t fixed = c.kind == Op::Within                             ? 2
@@ -499,7 +520,18 @@ static Value rightSide(const Driver& d, const std::vector<std::string>& words) {
 
 static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
     using Op = Condition::Op;
-    Value v = d.read(c.lhs);
+    Value v;
+    if (c.lhsIsField) {
+        if (!c.lhsComp) {
+            const FieldRef r = resolveField(d.engine(), c.lhs);
+            c.lhsComp = r.comp;
+            c.lhsField = r.field;
+            c.lhsIndex = r.index;
+        }
+        v = fieldValue(FieldRef{c.lhsComp.get(), c.lhsField, c.lhsIndex}, c.lhs);
+    } else {
+        v = d.read(c.lhs);
+    }
     if (actual) *actual = valueToString(v);
     if (c.kind == Op::Exists || c.kind == Op::Absent) {
         auto* b = std::get_if<bool>(&v);

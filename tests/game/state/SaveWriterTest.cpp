@@ -55,6 +55,27 @@ TEST(SaveWriter, SavesOfTwoFilesInARowBothLand) {
     EXPECT_EQ(readSaveFile(b.file).data.levelRecord[0], -50.0f);
 }
 
+// A check of whether a file exists waits as long as the answer can still change: for the first save to
+// create the file, and for a save's temporary file to go.
+TEST(SaveWriter, ACheckOfAFileWaitsUntilWhetherItExistsIsSettled) {
+    for (int round = 0; round < 20; ++round) {
+        TempDataDir dir;
+        const SaveTarget target(dir.saveFile());
+        SaveWriter writer;
+        writer.submit(target, saveWithRecord(1));
+        writer.settle(target.file);
+        ASSERT_TRUE(std::filesystem::exists(target.file))
+            << "round " << round << ": the first save not waited for";
+        writer.submit(target, saveWithRecord(2));
+        writer.settle(target.temp);
+        ASSERT_FALSE(std::filesystem::exists(target.temp))
+            << "round " << round << ": the temporary file still there";
+        writer.settle(target.file);
+        EXPECT_TRUE(std::filesystem::exists(target.file));
+        writer.flush();
+    }
+}
+
 // A program's end does not lose the save it made last: the writer finishes it before it goes.
 TEST(SaveWriter, ASaveStillWaitingIsWrittenWhenTheWriterEnds) {
     TempDataDir dir;

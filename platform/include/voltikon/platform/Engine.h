@@ -75,6 +75,10 @@ class Os {
     // looks at those files (a script's file check, a program's end) calls filesSettled first.
     std::function<void()> settleFiles;
     void filesSettled();
+    // The same for one file, for a check of whether it exists: settleFile may wait only as long as that
+    // can still change. Without it, all files are settled.
+    std::function<void(const std::filesystem::path&)> settleFile;
+    void fileSettled(const std::filesystem::path& file);
     // Wall time spent in filesSettled, for a runner's frame statistics; game code never reads it.
     double settleSeconds = 0;
 };

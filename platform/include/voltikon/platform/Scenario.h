@@ -20,6 +20,7 @@ class Driver {
   public:
     explicit Driver(Engine& engine);
     Engine& engine() { return engine_; }
+    const Engine& engine() const { return engine_; }
 
     // Frames. A wait is at most kMaxSeconds of game time (2^31 s, 68 years: any soak run fits, while a typo
     // such as 1e12 s, decades of wall time, is refused instead of hanging) and at most kMaxFrames frames
