@@ -124,6 +124,26 @@ TEST(EngineLoadChecks, PictureSizesAreReadAtLoad) {
     }
 }
 
+// The size is looked for in the file's head first: a size far into a big file, or a number that the head's
+// end would cut, is still read whole.
+TEST(EngineLoadChecks, APictureSizeIsReadWholeWhereverItIsInTheFile) {
+    const std::string longNote(6000, 'x');
+    for (std::size_t at = 4080; at < 4100; ++at) {
+        SCOPED_TRACE(at);
+        ContentFolder content;
+        std::filesystem::create_directories(content.root() / "pictures");
+        std::string recipe = "{\n\"width\": 4,\n";
+        recipe += std::string(at - recipe.size(), ' ') + "\"height\": 123456,\n\"ops\": []}";
+        content.write("pictures/Cut.json", recipe);
+        content.write("pictures/Far.json",
+                      "{\n\"comment\": \"" + longNote + "\",\n\"width\": 7, \"height\": 9}");
+        Resources r(content.root());
+        EXPECT_EQ(r.picture("Cut")->height, 123456);
+        EXPECT_EQ(r.picture("Far")->width, 7);
+        EXPECT_EQ(r.picture("Far")->height, 9);
+    }
+}
+
 TEST(EngineLoadChecks, BindingsAndTracksThatResolveStillWork) {
     ContentFolder content;
     content.write("scenes/S.json",

@@ -239,14 +239,31 @@ PictureRef Resources::picture(const std::string& path) {
     const auto file = contentDir_ / "pictures" / (path + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError("missing picture '" + path + "' (looked for " + file.string() + ")");
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string text = std::move(read).str();
+    // The size comes first in a picture file: its head is read, and the whole file only when the size is
+    // not in it (or the file is broken, so that the error is the one the whole file gives).
+    std::string text(4096, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    // A head cut inside a number would read as a shorter number: it ends at its last line break.
+    std::string tail;
+    if (!in.eof()) {
+        const auto cut = text.rfind('\n');
+        tail = text.substr(cut == std::string::npos ? 0 : cut + 1);
+        text.resize(cut == std::string::npos ? 0 : cut + 1);
+    }
     PictureSize size;
-    if (!nlohmann::json::sax_parse(text, &size, nlohmann::json::input_format_t::json, true,
-                                   /*ignore_comments=*/true) &&
-        !size.done())
-        throw ContentError(file.string() + ": not valid JSON: " + size.error);
+    bool parsed = nlohmann::json::sax_parse(text, &size, nlohmann::json::input_format_t::json, true,
+                                            /*ignore_comments=*/true);
+    if (!parsed && !size.done() && !in.eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        text += tail;
+        text += std::move(rest).str();
+        size = PictureSize{};
+        parsed = nlohmann::json::sax_parse(text, &size, nlohmann::json::input_format_t::json, true,
+                                           /*ignore_comments=*/true);
+    }
+    if (!parsed && !size.done()) throw ContentError(file.string() + ": not valid JSON: " + size.error);
     auto p = std::make_shared<Picture>();
     p->path = path;
     p->width = size.width;
