@@ -218,6 +218,7 @@ void Engine::registerComponent(Component& c) {
         registerLive(c, c.enabled_ && o.activeInHierarchy());
         if (auto* b = c.behaviour_; b && o.activeInHierarchy()) {
             b->awoken_ = true;
+            startsPending_ = true;
             b->awake();
         }
     }
@@ -260,6 +261,7 @@ void Engine::registerLive(Component& c, bool live) {
     }
     if (c.widget_) setMembership(widgets_, &c, live);
     if (!live) needCollect_ = true;
+    if (live && c.behaviour_) startsPending_ = true;
     if (live)
         c.onEnable();
     else
@@ -277,6 +279,7 @@ void Engine::objectActivated(GameObject& obj) {
         for (auto& c : obj.components_)
             if (auto* b = c->behaviour_; b && !b->awoken_ && !b->destroyed_ && !obj.destroyed_) {
                 b->awoken_ = true;
+                startsPending_ = true;
                 b->awake();
             }
     for (std::size_t i = 0; i < obj.children_.size(); ++i) {
@@ -447,6 +450,7 @@ void Engine::finishBuild(std::vector<GameObject*>& created) {
             auto* b = o->components_[i]->behaviour_;
             if (!b || b->awoken_ || b->destroyed_ || o->destroyed_) continue;
             b->awoken_ = true;
+            startsPending_ = true;
             b->awake();
         }
     }
@@ -712,11 +716,14 @@ void Engine::frame() {
 
     // Start-up calls, in file order, for behaviours that have not had their first frame.
     const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && !b->started_ && b->awoken_ && b->live_ && !b->destroyed_) {
-            b->started_ = true;
-            b->start();
+    if (startsPending_) {
+        startsPending_ = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && !b->started_ && b->awoken_ && b->live_ && !b->destroyed_) {
+                b->started_ = true;
+                b->start();
+            }
         }
     }
 

@@ -237,6 +237,9 @@ class Engine {
     std::vector<FrameHook> hooks_;
     std::vector<std::function<void(Engine&, bool)>> loadHooks_;
     bool needCollect_ = false;
+    // Set when a behaviour may have become ready for its start-up call, so that frames without one skip the
+    // loop over every behaviour.
+    bool startsPending_ = true;
 
     // While building: the prefabs being expanded (outermost first) and how deep the objects are nested, so
     // that a prefab that includes itself or an absurdly deep tree is a content error, not a stack overflow.
