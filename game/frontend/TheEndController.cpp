@@ -41,6 +41,9 @@ void TheEndController::start() {
     if (frontend::isNarrow(e.screen()))
         scroll->setLocalScale(Vec3(0.9f - 0.08f * frontend::narrowness(e.screen())));
     SaveLoad = &e.requireComponent<GameSaveLoadController>("GameSaveLoadController");
+    // The closing screen goes back to the menu, which leads to the selector once a level is done.
+    e.prefetchScene(res::kSceneMenu);
+    if (SaveLoad->getLevelRecord(0) != -1.0f) e.prefetchScene(res::kSceneLevelSelector);
     const int language = SaveLoad->actualLanguage;
     if (TextTables::isLanguage(language))
         e.requireComponent<Text>("scroll_text").text = frontend::texts(e).closingText(language);
