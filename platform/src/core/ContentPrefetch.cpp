@@ -2,7 +2,6 @@
 #include "voltikon/platform/Errors.h"
 #include "voltikon/platform/Resources.h"
 #include <fstream>
-#include <sstream>
 
 #if !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
 #include <algorithm>
@@ -50,10 +49,17 @@ nlohmann::json readContentJson(const std::filesystem::path& file, const std::str
     const std::string key = file.string();
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError("missing " + what + " (looked for " + key + ")");
-    // Parsed from memory: the stream reader takes a virtual call a character, the text parser none.
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string text = std::move(read).str();
+    // Parsed from memory: the stream reader takes a virtual call a character, the text parser none. Read in
+    // one piece of the file's size, not grown through a string stream.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(std::size_t(size));
+        in.read(text.data(), size);
+        text.resize(std::size_t(in.gcount()));
+    }
     // Content is a few levels deep; a file nested far deeper is a mistake (or a prefab written out of a
     // loop) that would otherwise exhaust the stack of whatever walks it recursively.
     if (nestedDeeperThan(text, kMaxJsonDepth))

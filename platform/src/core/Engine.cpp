@@ -630,7 +630,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
             throw ContentError(ctx.error(e.what()));
         }
         const nlohmann::json& pd = *found;
-        LoadContext pctx{*this, (resources_.contentDir() / "prefabs" / (prefab + ".json")).string(), ""};
+        LoadContext pctx{*this, resources_.prefabFile(prefab), ""};
         if (!pd.is_object() || !pd.contains("root"))
             throw ContentError(pctx.error("a prefab needs a \"root\" object"));
         // Built from the shared document, not a copy: a copy of a prefab's tree cost more than building it.

@@ -284,8 +284,20 @@ AnimationClipRef Resources::animationClip(const std::string& name) {
 const nlohmann::json& Resources::scene(const std::string& name) {
     return json(contentDir_ / "scenes" / (name + ".json"), "scene '" + name + "'");
 }
+Resources::PrefabEntry& Resources::prefabEntry(const std::string& name) {
+    auto it = prefabs_.find(name);
+    if (it == prefabs_.end())
+        it = prefabs_.emplace(name, PrefabEntry{(contentDir_ / "prefabs" / (name + ".json")).string()}).first;
+    return it->second;
+}
 const nlohmann::json& Resources::prefab(const std::string& name) {
-    return json(contentDir_ / "prefabs" / (name + ".json"), "prefab '" + name + "'");
+    PrefabEntry& e = prefabEntry(name);
+    // The document lives in files_, whose entries stay where they are.
+    if (!e.doc) e.doc = &json(e.file, "prefab '" + name + "'");
+    return *e.doc;
+}
+const std::string& Resources::prefabFile(const std::string& name) {
+    return prefabEntry(name).file;
 }
 bool Resources::sceneExists(const std::string& name) const {
     return std::filesystem::exists(contentDir_ / "scenes" / (name + ".json"));

@@ -51,6 +51,8 @@ class Resources {
     // Scenes and prefabs: content/scenes/<name>.json, content/prefabs/<name>.json
     const nlohmann::json& scene(const std::string& name);
     const nlohmann::json& prefab(const std::string& name);
+    // The file a prefab is read from, as error messages name it.
+    const std::string& prefabFile(const std::string& name);
     bool sceneExists(const std::string& name) const;
     std::vector<std::string> sceneNames() const;
 
@@ -74,6 +76,13 @@ class Resources {
     std::unordered_map<std::string, PictureRef> pictures_;
     std::unordered_map<std::string, AnimationClipRef> animClips_;
     std::unordered_map<std::string, nlohmann::json> files_;
+    // Prefabs by name, so that the many instances of one look it up without making its path again.
+    struct PrefabEntry {
+        std::string file;
+        const nlohmann::json* doc = nullptr;
+    };
+    std::unordered_map<std::string, PrefabEntry, PathHash, std::equal_to<>> prefabs_;
+    PrefabEntry& prefabEntry(const std::string& name);
     std::unique_ptr<ContentPrefetch> prefetch_;
 };
 
