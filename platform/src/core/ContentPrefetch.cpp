@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,6 +103,7 @@ struct ContentPrefetch::State {
     std::array<std::unordered_set<std::string>, kFolders.size()> names;
     bool listed = false;
     std::thread thread;
+    bool noThread = false; // the system would not start one
 
     void list() {
         listed = true;
@@ -193,11 +195,18 @@ ContentPrefetch::~ContentPrefetch() {
 
 void ContentPrefetch::prepare() {
     std::lock_guard lock(s_->m);
-    if (!s_->thread.joinable()) s_->thread = std::thread([s = s_.get()] { s->run(); });
+    if (s_->thread.joinable() || s_->noThread) return;
+    try {
+        s_->thread = std::thread([s = s_.get()] { s->run(); });
+    } catch (const std::system_error&) {
+        // Only a hint: without a thread of its own nothing is parsed ahead, and the loads parse as before.
+        s_->noThread = true;
+    }
 }
 
 void ContentPrefetch::scenes(const std::string* names, int count) {
     prepare();
+    if (s_->noThread) return;
     {
         std::lock_guard lock(s_->m);
         s_->wantedCount = std::min(count, kMaxScenes);
