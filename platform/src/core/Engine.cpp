@@ -181,8 +181,8 @@ enum ComponentKind : std::uint8_t { kOther, kCollider, kAnimation, kRenderer, kL
 void Engine::classify(Component& c) {
     // Found by casts once per class (a few hundred instructions), then looked up by the class's record.
     struct Kinds {
-        std::uint8_t kind;
-        bool widget, behaviour;
+        std::uint8_t kind, widget;
+        bool behaviour;
     };
     thread_local std::unordered_map<const ComponentInfo*, Kinds> known;
     Component* p = &c;
@@ -195,7 +195,9 @@ void Engine::classify(Component& c) {
                       : dynamic_cast<Canvas*>(p)       ? kCanvas
                       : dynamic_cast<TextMesh*>(p)     ? kTextMesh
                                                        : kOther,
-                      dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<Graphic*>(p),
+                      std::uint8_t((dynamic_cast<Button*>(p) ? kWidgetButton : 0) |
+                                   (dynamic_cast<Slider*>(p) ? kWidgetSlider : 0) |
+                                   (dynamic_cast<Graphic*>(p) ? kWidgetGraphic : 0)),
                       dynamic_cast<Behaviour*>(p) != nullptr};
         if (!c.info_) {
             c.kind_ = k.kind;
@@ -487,7 +489,7 @@ void Engine::reserveMembership() {
             default:
                 break;
             }
-            widgets += c->widget_;
+            widgets += c->widget_ != 0;
         }
     }
     colliders_.reserve(2 * colliders);

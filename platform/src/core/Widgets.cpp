@@ -335,7 +335,7 @@ void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
             std::uint64_t bestSerial = 0;
             for (Component* w : engine.widgets_) {
                 if (!w) continue;
-                if (auto* g = dynamic_cast<Graphic*>(w); g && !g->raycastTarget) continue;
+                if ((w->widget_ & kWidgetGraphic) && !static_cast<Graphic*>(w)->raycastTarget) continue;
                 if (!widgetScreenRect(w->gameObject()).contains(t.position)) continue;
                 const Canvas* cv = canvasOf(w->gameObject());
                 int order = cv ? cv->sortOrder : 0;
@@ -365,17 +365,20 @@ void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
             }
             continue;
         }
-        // Moves and lifts go to whatever that finger pressed.
+        // Moves and lifts go to whatever that finger pressed; a finger held still changes nothing.
+        if (t.phase == TouchPhase::Stationary) continue;
         for (std::size_t i = 0; i < engine.widgets_.size(); ++i) {
             Component* w = engine.widgets_[i];
             if (!w) continue;
-            if (auto* b = dynamic_cast<Button*>(w); b && b->pressedFinger_ == t.fingerId) {
+            auto* b = (w->widget_ & kWidgetButton) ? static_cast<Button*>(w) : nullptr;
+            auto* s = (w->widget_ & kWidgetSlider) ? static_cast<Slider*>(w) : nullptr;
+            if (b && b->pressedFinger_ == t.fingerId) {
                 if (t.phase == TouchPhase::Ended) {
                     b->pressedFinger_ = -1;
                     if (b->interactable && widgetScreenRect(b->gameObject()).contains(t.position)) b->click();
                 } else if (t.phase == TouchPhase::Canceled)
                     b->pressedFinger_ = -1;
-            } else if (auto* s = dynamic_cast<Slider*>(w); s && s->dragFinger_ == t.fingerId) {
+            } else if (s && s->dragFinger_ == t.fingerId) {
                 if (t.phase == TouchPhase::Moved) {
                     Rect r = widgetScreenRect(s->gameObject());
                     float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;

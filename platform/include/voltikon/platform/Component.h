@@ -11,6 +11,9 @@ class Engine;
 class GameObject;
 struct LoadContext;
 
+// The widget kinds a component can be, as bits, found once per class.
+inline constexpr std::uint8_t kWidgetGraphic = 1, kWidgetButton = 2, kWidgetSlider = 4;
+
 // Anything attached to a scene object. Built-in components (camera, collider, animation player, audio source,
 // renderer, light, widgets) and game behaviours all derive from it.
 class Component {
@@ -39,6 +42,7 @@ class Component {
   private:
     friend class Engine;
     friend class GameObject;
+    friend class WidgetInput;
     GameObject* object_ = nullptr;
     const ComponentInfo* info_ = nullptr;
     bool enabled_ = true;
@@ -46,7 +50,8 @@ class Component {
     bool live_ = false; // currently enabled in its subsystem
     // Which engine lists it belongs to, found once when it is added rather than by casts at every change.
     std::uint8_t kind_ = 0xff;
-    bool widget_ = false;
+    // What kind of widget it is (kWidget* bits; 0: none), so that touches need no casts.
+    std::uint8_t widget_ = 0;
     class Behaviour* behaviour_ = nullptr;
     std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>(); // what Handles test
     friend const std::shared_ptr<Liveness>& detail::livenessOf(const Component&);
