@@ -103,14 +103,16 @@ void SaveWriter::flush() {
 
 void SaveWriter::settle(const std::filesystem::path& file) {
     std::unique_lock<std::mutex> lock(m_);
-    auto replaces = [&](const Job& j) { return j.full && j.target->file == file; };
-    auto touches = [&](const Job& j) { return replaces(j) || (j.full && j.target->temp == file); };
-    if (!touches(waiting_) && !touches(writing_)) return;
+    auto makes = [&](const Job& j) { return j.full && j.target->file == file; };
+    auto passesThrough = [&](const Job& j) { return j.full && j.target->temp == file; };
+    auto onItsWay = [&] {
+        return makes(waiting_) || makes(writing_) || passesThrough(waiting_) || passesThrough(writing_);
+    };
+    if (!onItsWay()) return;
     std::error_code ec;
-    const bool tempToo =
-        (waiting_.full && waiting_.target->temp == file) || (writing_.full && writing_.target->temp == file);
-    if (!tempToo && std::filesystem::exists(file, ec)) return;
-    idle_.wait(lock, [&] { return !touches(waiting_) && !touches(writing_); });
+    const bool temporary = passesThrough(waiting_) || passesThrough(writing_);
+    if (!temporary && std::filesystem::exists(file, ec)) return;
+    idle_.wait(lock, [&] { return !onItsWay(); });
 }
 
 #endif

@@ -586,7 +586,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
     const std::string parentPath = !parent                ? std::string()
                                    : ctx.pathOf == parent ? ctx.objectPath
                                                           : parent->path();
-    auto pathOf = [&](const GameObject& o) {
+    auto nowAt = [&](const GameObject& o) {
         ctx.objectPath = parent ? parentPath + "/" + o.name() : o.name();
         ctx.pathOf = &o;
     };
@@ -637,7 +637,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
             throw ContentError(pctx.error("a prefab needs a \"root\" object"));
         // Built from the shared document, not a copy: a copy of a prefab's tree cost more than building it.
         obj = &build(pd["root"], parent, pctx, created, nameDesc);
-        pathOf(*obj);
+        nowAt(*obj);
         applyTransform(*obj, d, ctx);
         if (d.contains("overrides")) {
             for (auto it = d["overrides"].begin(); it != d["overrides"].end(); ++it) {
@@ -660,7 +660,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         std::string name = nameDesc ? json::string(*nameDesc, ctx, "name") : std::string("Object");
         obj = &newObject(name, parent);
         created.push_back(obj);
-        pathOf(*obj);
+        nowAt(*obj);
         applyTransform(*obj, d, ctx);
     }
     if (d.contains("components")) {

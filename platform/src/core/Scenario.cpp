@@ -184,6 +184,13 @@ struct FieldRef {
     int index = -1;
 };
 
+// A field found once, kept while its component lives.
+struct FoundField {
+    Handle<Component> comp;
+    const FieldInfo* field = nullptr;
+    int index = -1;
+};
+
 struct Condition {
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Within, Exists, Absent };
     std::string lhs, op;
@@ -194,12 +201,10 @@ struct Condition {
     // the condition is evaluated, as before).
     std::optional<Value> literal;
     std::optional<std::pair<double, double>> bounds;
-    // A left side that reads a field keeps the field it found while its component lives, as the read
-    // itself would, without looking its words up again.
+    // A left side that reads a field keeps the field it found, as a read does, without looking its words
+    // up again.
     bool lhsIsField = false;
-    mutable Handle<Component> lhsComp;
-    mutable const FieldInfo* lhsField = nullptr;
-    mutable int lhsIndex = -1;
+    mutable FoundField lhsField;
     std::optional<std::string> timeout; // waituntil's trailing number
     bool timeoutInFrames = false;       // "... 2 frames": a claim about frames holds at any frame length
 };
@@ -209,13 +214,8 @@ struct Driver::Cache {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    struct Field {
-        Handle<Component> comp;
-        const FieldInfo* field = nullptr;
-        int index = -1;
-    };
     std::unordered_map<std::string, Condition, Hash, std::equal_to<>> conditions;
-    std::unordered_map<std::string, Field, Hash, std::equal_to<>> fields;
+    std::unordered_map<std::string, FoundField, Hash, std::equal_to<>> fields;
 };
 
 static FieldRef resolveField(const Engine& engine, std::string_view expr) {
@@ -280,9 +280,15 @@ static bool isFieldRead(std::string_view expr) {
     return sp == std::string_view::npos || !isPropertyWord(expr.substr(sp + 1));
 }
 
-static Value fieldValue(const FieldRef& r, std::string_view expr) {
-    Value v = r.field ? r.field->get(*r.comp) : Value(r.comp->enabled());
-    if (r.index >= 0) return element(v, r.index, std::string(expr));
+// The first live object of a name stays the first while it lives, so a field found once is the field
+// until its component goes.
+static Value readField(const Engine& engine, FoundField& found, std::string_view expr) {
+    if (!found.comp) {
+        const FieldRef r = resolveField(engine, expr);
+        found = FoundField{r.comp, r.field, r.index};
+    }
+    Value v = found.field ? found.field->get(*found.comp.get()) : Value(found.comp->enabled());
+    if (found.index >= 0) return element(v, found.index, std::string(expr));
     return v;
 }
 
@@ -334,17 +340,10 @@ Value Driver::read(std::string_view expr) const {
         if (base == "worldrotation") return component(o.eulerAngles(), suffix);
         return component(o.localScale(), suffix);
     }
-    // The first live object of a name stays the first while it lives, so a field found once is the field
-    // until its component goes.
-    FieldRef r;
     auto cached = cache_->fields.find(expr);
-    if (cached != cache_->fields.end() && cached->second.comp) {
-        r = FieldRef{cached->second.comp.get(), cached->second.field, cached->second.index};
-    } else {
-        r = resolveField(engine_, expr);
-        cache_->fields.insert_or_assign(std::string(expr), Cache::Field{r.comp, r.field, r.index});
-    }
-    return fieldValue(r, expr);
+    if (cached == cache_->fields.end())
+        cached = cache_->fields.emplace(std::string(expr), FoundField{}).first;
+    return readField(engine_, cached->second, expr);
 }
 
 static Value parseLiteral(std::string_view s) {
@@ -520,18 +519,7 @@ static Value rightSide(const Driver& d, const std::vector<std::string>& words) {
 
 static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
     using Op = Condition::Op;
-    Value v;
-    if (c.lhsIsField) {
-        if (!c.lhsComp) {
-            const FieldRef r = resolveField(d.engine(), c.lhs);
-            c.lhsComp = r.comp;
-            c.lhsField = r.field;
-            c.lhsIndex = r.index;
-        }
-        v = fieldValue(FieldRef{c.lhsComp.get(), c.lhsField, c.lhsIndex}, c.lhs);
-    } else {
-        v = d.read(c.lhs);
-    }
+    Value v = c.lhsIsField ? readField(d.engine(), c.lhsField, c.lhs) : d.read(c.lhs);
     if (actual) *actual = valueToString(v);
     if (c.kind == Op::Exists || c.kind == Op::Absent) {
         auto* b = std::get_if<bool>(&v);

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
