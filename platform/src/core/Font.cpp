@@ -4,7 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <span>
 #include <stdexcept>
+
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 // The one place the TrueType rasteriser is compiled; everything else reaches it through Font.
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -22,17 +30,17 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-std::uint32_t readU16(const std::vector<unsigned char>& d, std::size_t at) {
+std::uint32_t readU16(std::span<const unsigned char> d, std::size_t at) {
     return (std::uint32_t(d[at]) << 8) | d[at + 1];
 }
 
-std::uint32_t readU32(const std::vector<unsigned char>& d, std::size_t at) {
+std::uint32_t readU32(std::span<const unsigned char> d, std::size_t at) {
     return (readU16(d, at) << 16) | readU16(d, at + 2);
 }
 
 // stb_truetype trusts its input; check the table directory first so a truncated or foreign file is
 // reported instead of being read past its end.
-bool tableDirectoryFits(const std::vector<unsigned char>& d) {
+bool tableDirectoryFits(std::span<const unsigned char> d) {
     if (d.size() < 12) return false;
     const std::uint32_t tag = readU32(d, 0);
     if (tag != 0x00010000u && tag != 0x74727565u /* 'true' */ && tag != 0x4F54544Fu /* 'OTTO' */)
@@ -137,28 +145,69 @@ std::filesystem::path defaultFontPath(bool bold) {
 
 struct Font::Impl {
     std::filesystem::path path;
+    std::span<const unsigned char> bytes; // the file: mapped, or read into `data`
     std::vector<unsigned char> data;
+    void* mapped = nullptr;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0, capHeight = 0;
 
-    float scale(float pixelHeight) const { return stbtt_ScaleForPixelHeight(&info, pixelHeight); }
-    int glyph(char32_t cp) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(cp)); }
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+#ifndef __EMSCRIPTEN__
+        if (mapped) ::munmap(mapped, bytes.size());
+#endif
+    }
+
+    float scale(float pixelHeight) const {
+        return stbtt_ScaleForPixelHeight(&info, pixelHeight);
+    }
+    int glyph(char32_t cp) const {
+        return stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    }
+
+    // Mapped rather than read: measuring and drawing touch a few of its tables, and reading it all took
+    // milliseconds of page faults and copying the first time a text was built.
+    bool map() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        void* m = MAP_FAILED;
+        if (::fstat(fd, &st) == 0 && st.st_size > 0)
+            m = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (m == MAP_FAILED) return false;
+        mapped = m;
+        bytes = {static_cast<const unsigned char*>(m), std::size_t(st.st_size)};
+        return true;
+#endif
+    }
+
+    void read() {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot open font file: " + path.string());
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            data.resize(static_cast<std::size_t>(size));
+            in.read(reinterpret_cast<char*>(data.data()), size);
+            if (!in) throw std::runtime_error("cannot read font file: " + path.string());
+        }
+        bytes = data;
+    }
 };
 
 Font::Font(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()) {
     impl_->path = file;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open font file: " + file.string());
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        impl_->data.resize(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(impl_->data.data()), size);
-        if (!in) throw std::runtime_error("cannot read font file: " + file.string());
-    }
-    if (!tableDirectoryFits(impl_->data) || stbtt_GetFontOffsetForIndex(impl_->data.data(), 0) != 0 ||
-        !stbtt_InitFont(&impl_->info, impl_->data.data(), 0))
+    if (!impl_->map()) impl_->read();
+    const unsigned char* d = impl_->bytes.data();
+    if (!tableDirectoryFits(impl_->bytes) || stbtt_GetFontOffsetForIndex(d, 0) != 0 ||
+        !stbtt_InitFont(&impl_->info, d, 0))
         throw std::runtime_error("not a usable TrueType font: " + file.string());
     stbtt_GetFontVMetrics(&impl_->info, &impl_->ascent, &impl_->descent, &impl_->lineGap);
     int x0, y0, x1, y1;
