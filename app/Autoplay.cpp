@@ -562,6 +562,18 @@ void Autoplay::play0116() {
 
 } // namespace
 
+std::vector<std::string> autoplayRoute() {
+    std::vector<std::string> scenes;
+    const auto levels = game::levelTable();
+    for (std::size_t slot = 0; slot < levels.size() && int(slot) < kEndSlot; ++slot) {
+        if (int(slot) == kRateFollowSlot) scenes.push_back("RateFollow");
+        scenes.push_back(levels[slot].scene);
+    }
+    scenes.push_back("TheEnd");
+    scenes.push_back("LevelSelector");
+    return scenes;
+}
+
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out) {
     Autoplay a(engine, options, out);
     return a.run();

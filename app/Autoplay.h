@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace voltikon::app {
 
@@ -25,5 +27,8 @@ enum class AutoplayResult {
 // Plays from the scene "Menu" with a fresh data folder. Prints one line per level (slot, scene, time, stars)
 // and, on a stop, which level and why.
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out);
+
+// The scenes the complete run loads after the menu, in order.
+std::vector<std::string> autoplayRoute();
 
 } // namespace voltikon::app

@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
         // another scene to start from.
         const auto startScene = scenarioStartScene(scriptText);
         const bool startLoaded = startScene && (!opt.sceneGiven || opt.scene == *startScene);
+        // The complete run leaves the menu at once and knows its way: the scenes are read ahead from the
+        // start.
+        if (opt.autoplay) engine.prefetchRoute(app::autoplayRoute());
         host.boot(startLoaded ? *startScene : opt.scene);
         if (opt.autoplay) {
             app::AutoplayOptions ao;

@@ -21,9 +21,10 @@ class PrefetchFolder : public testing::Test {
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         // Scene A names a prefab, a material and a word that is no file; the prefab names a clip and a
-        // sound. Scene B and prefab Q are named by nothing A reaches.
+        // sound. Scene B and prefab Q are named by nothing A reaches; scene C names Q.
         write("scenes/A.json", R"({"objects": [{"prefab": "P", "name": "Nothing"}], "m": "Materials/M"})");
         write("scenes/B.json", R"({"objects": []})");
+        write("scenes/C.json", R"({"objects": [{"prefab": "Q"}]})");
         write("prefabs/P.json", R"({"root": {"clips": ["c1"], "clip": "Sounds/s"}})");
         write("prefabs/Q.json", R"({"root": {}})");
         write("clips/c1.json", R"({"length": 1})");
@@ -66,6 +67,22 @@ TEST_F(PrefetchFolder, AFileTheGameReadItselfIsNotParsedAgain) {
     ask(p, "A");
     EXPECT_FALSE(p.take(key("prefabs/P.json")).has_value());
     EXPECT_TRUE(p.take(key("scenes/A.json")).has_value());
+}
+
+// A newer ask must not cost an older one its files: a game that names the next scene twice in a row (a
+// level, then its win screen) still finds both read.
+TEST_F(PrefetchFolder, AnOlderAskIsStillReadAfterANewerOneAndARouteAfterBoth) {
+    ContentPrefetch p(dir_);
+    p.route({"B"});
+    const std::string a = "A", c = "C";
+    p.scenes(&a, 1);
+    p.scenes(&c, 1);
+    p.waitIdle();
+    for (const char* rel : {"scenes/A.json", "prefabs/P.json", "materials/Materials/M.json", "clips/c1.json",
+                            "sounds/Sounds/s.json", "scenes/C.json", "prefabs/Q.json", "scenes/B.json"}) {
+        SCOPED_TRACE(rel);
+        EXPECT_TRUE(p.take(key(rel)).has_value()) << "not parsed ahead";
+    }
 }
 
 TEST_F(PrefetchFolder, ABrokenFileIsLeftToTheLoadWhichReportsIt) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #endif
+#include <vector>
 
 namespace voltikon {
 
@@ -79,6 +80,7 @@ ContentPrefetch::ContentPrefetch(std::filesystem::path) {}
 ContentPrefetch::~ContentPrefetch() = default;
 void ContentPrefetch::prepare() {}
 void ContentPrefetch::scenes(const std::string*, int) {}
+void ContentPrefetch::route(std::vector<std::string>) {}
 std::optional<nlohmann::json> ContentPrefetch::take(const std::string&) {
     return std::nullopt;
 }
@@ -102,6 +104,8 @@ struct ContentPrefetch::State {
     static constexpr std::array<const char*, 4> kFolders{"prefabs", "clips", "materials", "sounds"};
     std::array<std::unordered_set<std::string>, kFolders.size()> names;
     bool listed = false;
+    std::vector<std::string> route; // scenes to read once the asks are done, in order
+    std::size_t routeNext = 0;
     std::thread thread;
     bool noThread = false; // the system would not start one
 
@@ -132,42 +136,48 @@ struct ContentPrefetch::State {
         }
     }
 
+    // One ask's scene, and then the files it names as they are found.
+    using Task = std::deque<std::filesystem::path>;
+
     void run() {
         std::unique_lock lock(m);
+        // Newest first: an ask goes before what is left of older asks, and those before the route.
+        std::deque<Task> tasks;
         for (;;) {
-            changed.wait(lock, [&] { return stop || wantedCount > 0; });
+            changed.wait(lock, [&] { return stop || wantedCount > 0 || routeNext < route.size(); });
             if (stop) return;
-            // Scene after scene: the next scene's files come before those of the one after it.
-            std::deque<std::filesystem::path> files;
-            std::deque<std::filesystem::path> later;
-            for (int i = 0; i < wantedCount; ++i)
-                later.push_back(dir / "scenes" / (wanted[std::size_t(i)] + ".json"));
+            for (int i = wantedCount; i-- > 0;)
+                tasks.push_front(Task{dir / "scenes" / (wanted[std::size_t(i)] + ".json")});
             wantedCount = 0;
             working = true;
             lock.unlock();
             if (!listed) list();
             lock.lock();
             while (!stop && wantedCount == 0) {
-                if (files.empty()) {
-                    if (later.empty()) break;
-                    files.push_back(std::move(later.front()));
-                    later.pop_front();
+                if (tasks.empty()) {
+                    if (routeNext >= route.size()) break;
+                    tasks.push_back(Task{dir / "scenes" / (route[routeNext++] + ".json")});
                 }
-                const std::filesystem::path file = std::move(files.front());
-                files.pop_front();
+                Task& task = tasks.front();
+                const std::filesystem::path file = std::move(task.front());
+                task.pop_front();
                 std::string key = file.string();
-                if (!seen.insert(key).second) continue;
+                if (!seen.insert(key).second) {
+                    if (task.empty()) tasks.pop_front();
+                    continue;
+                }
                 busy = key;
                 lock.unlock();
                 std::optional<nlohmann::json> doc;
                 try {
                     doc = readContentJson(file, key);
-                    named(*doc, files);
+                    named(*doc, task);
                 } catch (...) {
                     // The load reads it again and reports what is wrong with it.
                     doc.reset();
                 }
                 lock.lock();
+                if (task.empty()) tasks.pop_front();
                 busy.clear();
                 if (doc) ready.emplace(std::move(key), std::move(*doc));
                 changed.notify_all();
@@ -209,9 +219,15 @@ void ContentPrefetch::scenes(const std::string* names, int count) {
     if (s_->noThread) return;
     {
         std::lock_guard lock(s_->m);
-        s_->wantedCount = std::min(count, kMaxScenes);
-        for (int i = 0; i < s_->wantedCount; ++i)
+        // The newest names go first; those of an ask not yet begun move back, the oldest past the room
+        // dropped. Swaps and assignments into kept room: nothing allocates.
+        const int n = std::min(count, kMaxScenes);
+        const int kept = std::min(s_->wantedCount, kMaxScenes - n);
+        for (int i = kept; i-- > 0;)
+            s_->wanted[std::size_t(i + n)].swap(s_->wanted[std::size_t(i)]);
+        for (int i = 0; i < n; ++i)
             s_->wanted[std::size_t(i)].assign(names[i]);
+        s_->wantedCount = n + kept;
     }
     s_->changed.notify_all();
 }
@@ -227,9 +243,21 @@ std::optional<nlohmann::json> ContentPrefetch::take(const std::string& file) {
     return doc;
 }
 
+void ContentPrefetch::route(std::vector<std::string> scenes) {
+    prepare();
+    if (s_->noThread) return;
+    {
+        std::lock_guard lock(s_->m);
+        s_->route.insert(s_->route.end(), std::make_move_iterator(scenes.begin()),
+                         std::make_move_iterator(scenes.end()));
+    }
+    s_->changed.notify_all();
+}
+
 void ContentPrefetch::waitIdle() {
     std::unique_lock lock(s_->m);
-    s_->changed.wait(lock, [&] { return s_->wantedCount == 0 && !s_->working; });
+    s_->changed.wait(
+        lock, [&] { return s_->wantedCount == 0 && s_->routeNext == s_->route.size() && !s_->working; });
 }
 
 #endif

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voltikon {
 
@@ -24,10 +25,14 @@ class ContentPrefetch {
 
     // Starts the thread, so that a later ask allocates nothing.
     void prepare();
-    // Asks for the files of up to kMaxScenes scenes, in the order given. A newer ask replaces what is left
-    // of an older one. Allocates nothing while the names fit the room kept for them, so a frame may ask.
+    // Asks for the files of up to kMaxScenes scenes, in the order given. A newer ask goes before what is
+    // left of older ones, which are still read after it (of asks not yet begun, the newest kMaxScenes
+    // scenes are kept). Allocates nothing while the names fit the room kept for them, so a frame may ask.
     static constexpr int kMaxScenes = 3;
     void scenes(const std::string* names, int count);
+    // Scenes to read, in this order, whenever no ask is left: the way a player who knows it will go (the
+    // complete run). Allocates; not for frames.
+    void route(std::vector<std::string> scenes);
     // The parsed document of `file` (the path's string, as the resource cache keys it) if it was parsed
     // ahead, waiting for it when it is being parsed now; nullopt when it was not. Either way it is never
     // parsed ahead afterwards: the caller parses and keeps it.

@@ -757,6 +757,10 @@ void Engine::prefetchScene(const std::string& name) {
     prefetchPending_ = true;
 }
 
+void Engine::prefetchRoute(std::vector<std::string> scenes) {
+    resources_.prefetch().route(std::move(scenes));
+}
+
 void Engine::endOfFrame() {
     collect();
     if (prefetchPending_ && frameCount_ >= prefetchAt_) {

@@ -111,6 +111,9 @@ class Engine {
     // nearest first): their files are parsed ahead, from the current scene's second frame on (the first is
     // left alone), away from the frames. Only a hint: nothing the game does changes with it.
     void prefetchScene(const std::string& name);
+    // The scenes a player that knows its way will load, in order (the complete run): their files are
+    // parsed ahead whenever the game's own hints leave time, from now on. Only a hint, as above; allocates.
+    void prefetchRoute(std::vector<std::string> scenes);
     // Creates the objects of a prefab under a parent (nullptr: at the root) and initialises them.
     GameObject& instantiate(const std::string& prefab, GameObject* parent = nullptr);
     // Builds objects from JSON as a scene file would (tests and tools).
