@@ -1,5 +1,7 @@
 #pragma once
 
+#include "voltikon/platform/StringMap.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -65,12 +67,7 @@ class TextTables {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    template <typename T>
-    using Index = std::unordered_map<std::string, std::vector<std::optional<T>>, NameHash, std::equal_to<>>;
+    template <typename T> using Index = StringMap<std::vector<std::optional<T>>>;
 
     template <typename T>
     const T& lookup(const Index<T>& index, std::string_view kind, std::string_view table, int language) const;

@@ -501,14 +501,73 @@ void Engine::reserveMembership() {
     widgets_.reserve(2 * widgets);
 }
 
-static void applyTransform(GameObject& obj, const nlohmann::json& d, LoadContext& ctx) {
-    if (d.contains("position")) obj.setLocalPosition(json::vec3(d["position"], ctx, "position"));
-    if (d.contains("rotation")) obj.setLocalEulerAngles(json::vec3(d["rotation"], ctx, "rotation"));
-    if (d.contains("scale")) {
-        auto& s = d["scale"];
+namespace {
+
+// The keys an object may have, found in one walk over its members instead of a lookup each.
+struct ObjectKeys {
+    const nlohmann::json* name = nullptr;
+    const nlohmann::json* active = nullptr;
+    const nlohmann::json* position = nullptr;
+    const nlohmann::json* rotation = nullptr;
+    const nlohmann::json* scale = nullptr;
+    const nlohmann::json* components = nullptr;
+    const nlohmann::json* children = nullptr;
+    const nlohmann::json* prefab = nullptr;
+    const nlohmann::json* overrides = nullptr;
+
+    // The slot of a key, or nullptr for an unknown one ("comment" has a slot that is never read).
+    const nlohmann::json** slot(std::string_view k) {
+        static const nlohmann::json* ignored;
+        switch (k.size()) {
+        case 4:
+            if (k == "name") return &name;
+            break;
+        case 5:
+            if (k == "scale") return &scale;
+            break;
+        case 6:
+            if (k == "active") return &active;
+            if (k == "prefab") return &prefab;
+            break;
+        case 7:
+            if (k == "comment") return &ignored;
+            break;
+        case 8:
+            if (k == "position") return &position;
+            if (k == "rotation") return &rotation;
+            if (k == "children") return &children;
+            break;
+        case 9:
+            if (k == "overrides") return &overrides;
+            break;
+        case 10:
+            if (k == "components") return &components;
+            break;
+        default:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+ObjectKeys transformKeys(const nlohmann::json& d) {
+    ObjectKeys k;
+    if (!d.is_object()) return k;
+    for (auto it = d.begin(); it != d.end(); ++it)
+        if (auto** s = k.slot(it.key())) *s = &*it;
+    return k;
+}
+
+} // namespace
+
+static void applyTransform(GameObject& obj, const ObjectKeys& k, LoadContext& ctx) {
+    if (k.position) obj.setLocalPosition(json::vec3(*k.position, ctx, "position"));
+    if (k.rotation) obj.setLocalEulerAngles(json::vec3(*k.rotation, ctx, "rotation"));
+    if (k.scale) {
+        auto& s = *k.scale;
         obj.setLocalScale(s.is_number() ? Vec3(s.get<float>()) : json::vec3(s, ctx, "scale"));
     }
-    if (d.contains("active")) obj.setActive(json::boolean(d["active"], ctx, "active"));
+    if (k.active) obj.setActive(json::boolean(*k.active, ctx, "active"));
 }
 
 static void applyComponentDesc(Component& comp, const nlohmann::json& cd, LoadContext& ctx) {
@@ -548,9 +607,9 @@ static void applyComponentDesc(Component& comp, const nlohmann::json& cd, LoadCo
 }
 
 static Component& addComponentDesc(GameObject& obj, const nlohmann::json& cd, LoadContext& ctx) {
-    if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
-        throw ContentError(ctx.error("a component needs a \"type\""));
-    const std::string type = cd["type"].get<std::string>();
+    const auto t = cd.is_object() ? cd.find("type") : cd.end();
+    if (t == cd.end() || !t->is_string()) throw ContentError(ctx.error("a component needs a \"type\""));
+    const std::string& type = t->get_ref<const std::string&>();
     const ComponentInfo* info = Registry::instance().find(type);
     if (!info) throw ContentError(ctx.error("unknown component class '" + type + "'"));
     Component& comp = obj.addComponent(*info);
@@ -583,40 +642,35 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
                                      " levels" + prefabChainText()));
     std::string savedPath = ctx.objectPath;
     const GameObject* savedPathOf = ctx.pathOf;
-    const std::string parentPath = !parent                ? std::string()
-                                   : ctx.pathOf == parent ? ctx.objectPath
-                                                          : parent->path();
+    std::string builtPath;
+    const std::string& parentPath =
+        !parent || ctx.pathOf == parent ? savedPath : (builtPath = parent->path());
     auto nowAt = [&](const GameObject& o) {
         ctx.objectPath = parent ? parentPath + "/" + o.name() : o.name();
         ctx.pathOf = &o;
     };
-    // The name an including object gives a prefab's root wins over the root's own.
-    const nlohmann::json* nameDesc = nameOverride;
-    if (!nameDesc) {
-        auto it = d.find("name");
-        if (it != d.end()) nameDesc = &*it;
+    ObjectKeys keys;
+    const std::string* unknown = nullptr;
+    for (auto it = d.begin(); it != d.end(); ++it) {
+        if (auto** slot = keys.slot(it.key()))
+            *slot = &*it;
+        else if (!unknown)
+            unknown = &it.key();
     }
-    // Errors about this object name it, even before it exists.
-    {
-        auto own = [&](const char* k) {
-            return d.contains(k) && d[k].is_string() ? d[k].get<std::string>() : "";
-        };
-        std::string name = nameDesc && nameDesc->is_string() ? nameDesc->get<std::string>() : "";
-        if (name.empty()) name = own("prefab");
-        if (name.empty()) name = "Object";
-        ctx.objectPath = parent ? parentPath + "/" + name : name;
-        ctx.pathOf = nullptr;
-    }
-    static const char* known[] = {"name",       "active",   "position", "rotation",  "scale",
-                                  "components", "children", "prefab",   "overrides", "comment"};
-    for (auto it = d.begin(); it != d.end(); ++it)
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
-            std::end(known))
-            throw ContentError(ctx.error("unknown object key '" + it.key() + "'"));
+    // The name an including object gives a prefab's root wins over the root's own. Errors about this object
+    // name it, even before it exists.
+    const nlohmann::json* nameDesc = nameOverride ? nameOverride : keys.name;
+    std::string shownName = nameDesc && nameDesc->is_string() ? nameDesc->get<std::string>() : "";
+    if (shownName.empty() && keys.prefab && keys.prefab->is_string())
+        shownName = keys.prefab->get<std::string>();
+    if (shownName.empty()) shownName = "Object";
+    ctx.objectPath = parent ? parentPath + "/" + shownName : shownName;
+    ctx.pathOf = nullptr;
+    if (unknown) throw ContentError(ctx.error("unknown object key '" + *unknown + "'"));
 
     GameObject* obj = nullptr;
-    if (d.contains("prefab")) {
-        std::string prefab = json::string(d["prefab"], ctx, "prefab");
+    if (keys.prefab) {
+        std::string prefab = json::string(*keys.prefab, ctx, "prefab");
         if (std::find(prefabChain_.begin(), prefabChain_.end(), prefab) != prefabChain_.end())
             throw ContentError(
                 ctx.error("prefab '" + prefab + "' includes itself" + prefabChainText(prefab)));
@@ -638,14 +692,14 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         // Built from the shared document, not a copy: a copy of a prefab's tree cost more than building it.
         obj = &build(pd["root"], parent, pctx, created, nameDesc);
         nowAt(*obj);
-        applyTransform(*obj, d, ctx);
-        if (d.contains("overrides")) {
-            for (auto it = d["overrides"].begin(); it != d["overrides"].end(); ++it) {
+        applyTransform(*obj, keys, ctx);
+        if (keys.overrides) {
+            for (auto it = keys.overrides->begin(); it != keys.overrides->end(); ++it) {
                 GameObject* target = it.key().empty() ? obj : obj->findChild(it.key());
                 if (!target) throw ContentError(ctx.error("override for missing child '" + it.key() + "'"));
                 LoadContext octx{*this, ctx.file, target->path()};
                 const auto& od = it.value();
-                applyTransform(*target, od, octx);
+                applyTransform(*target, transformKeys(od), octx);
                 if (od.contains("components")) {
                     for (auto ct = od["components"].begin(); ct != od["components"].end(); ++ct) {
                         Component* comp = target->getComponent(ct.key());
@@ -660,17 +714,20 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         std::string name = nameDesc ? json::string(*nameDesc, ctx, "name") : std::string("Object");
         obj = &newObject(name, parent);
         created.push_back(obj);
-        nowAt(*obj);
-        applyTransform(*obj, d, ctx);
+        if (obj->name() == shownName)
+            ctx.pathOf = obj; // the path already names it
+        else
+            nowAt(*obj);
+        applyTransform(*obj, keys, ctx);
     }
-    if (d.contains("components")) {
-        if (!d["components"].is_array()) throw ContentError(ctx.error("\"components\" must be an array"));
-        for (auto& cd : d["components"])
+    if (keys.components) {
+        if (!keys.components->is_array()) throw ContentError(ctx.error("\"components\" must be an array"));
+        for (auto& cd : *keys.components)
             addComponentDesc(*obj, cd, ctx);
     }
-    if (d.contains("children")) {
-        if (!d["children"].is_array()) throw ContentError(ctx.error("\"children\" must be an array"));
-        for (auto& ch : d["children"])
+    if (keys.children) {
+        if (!keys.children->is_array()) throw ContentError(ctx.error("\"children\" must be an array"));
+        for (auto& ch : *keys.children)
             build(ch, obj, ctx, created);
     }
     ctx.objectPath = savedPath;

@@ -84,11 +84,11 @@ void badFieldType(const char* expected) {
 } // namespace detail
 
 const FieldInfo* ComponentInfo::field(std::string_view n) const {
-    auto it = fieldIndex.find(std::string(n));
+    auto it = fieldIndex.find(n);
     return it == fieldIndex.end() ? nullptr : &fields[it->second];
 }
 const OperationInfo* ComponentInfo::op(std::string_view n) const {
-    auto it = opIndex.find(std::string(n));
+    auto it = opIndex.find(n);
     return it == opIndex.end() ? nullptr : &ops[it->second];
 }
 
@@ -109,7 +109,7 @@ ComponentInfo& Registry::add(std::string name, std::type_index type) {
 }
 
 const ComponentInfo* Registry::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
 }
 const ComponentInfo* Registry::find(std::type_index type) const {

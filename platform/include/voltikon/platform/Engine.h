@@ -1,6 +1,7 @@
 #pragma once
 // The engine core every backend shares: scene graph, behaviours, clock, random, touches, ray casts,
 // animation, audio mixing, widgets, resources and screen. Backends only feed input and consume output.
+#include "voltikon/platform/StringMap.h"
 #include "voltikon/platform/Animation.h"
 #include "voltikon/platform/Audio.h"
 #include "voltikon/platform/Component.h"
@@ -221,12 +222,8 @@ class Engine {
     WidgetInput widgetInput_;
 
     // Looked up by string_view, so a lookup in a frame call allocates nothing.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> nameIndex_;
+    StringMap<std::vector<GameObject*>> nameIndex_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> startQueue_;
     std::vector<BoxCollider*> colliders_;

@@ -2,6 +2,7 @@
 // The class registry: spawn and field tables that turn scene data into objects.
 // Every component class (built-in or game behaviour) registers its name, a factory, its fields (settable from
 // scene files, readable by scenario scripts, optionally traced per frame) and the operations widgets bind to.
+#include "voltikon/platform/StringMap.h"
 #include "voltikon/platform/Value.h"
 #include <array>
 #include <functional>
@@ -47,8 +48,8 @@ struct ComponentInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> ops;
-    std::unordered_map<std::string, std::size_t> fieldIndex;
-    std::unordered_map<std::string, std::size_t> opIndex;
+    StringMap<std::size_t> fieldIndex;
+    StringMap<std::size_t> opIndex;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* op(std::string_view n) const;
@@ -63,7 +64,7 @@ class Registry {
     std::vector<const ComponentInfo*> all() const;
 
   private:
-    std::unordered_map<std::string, std::unique_ptr<ComponentInfo>> byName_;
+    StringMap<std::unique_ptr<ComponentInfo>> byName_;
     std::unordered_map<std::type_index, ComponentInfo*> byType_;
 };
 

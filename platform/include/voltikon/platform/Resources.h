@@ -1,6 +1,7 @@
 #pragma once
 // Resources by path. The same path always gives the same object. A missing resource is a content error that
 // names the path and the file that was looked for.
+#include "voltikon/platform/StringMap.h"
 #include "voltikon/platform/Animation.h"
 #include "voltikon/platform/Audio.h"
 #include "voltikon/platform/Render.h"
@@ -63,11 +64,7 @@ class Resources {
 
   private:
     std::filesystem::path contentDir_;
-    struct PathHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, AudioClipRef, PathHash, std::equal_to<>> clips_;
+    StringMap<AudioClipRef> clips_;
     bool renderSounds_ = false;
     std::unique_ptr<SoundWorker> soundWorker_;
     // Clips read while nobody listens, with their recipes, for when someone starts to.
@@ -81,7 +78,7 @@ class Resources {
         std::string file;
         const nlohmann::json* doc = nullptr;
     };
-    std::unordered_map<std::string, PrefabEntry, PathHash, std::equal_to<>> prefabs_;
+    StringMap<PrefabEntry> prefabs_;
     PrefabEntry& prefabEntry(const std::string& name);
     std::unique_ptr<ContentPrefetch> prefetch_;
 };
