@@ -1,5 +1,6 @@
 #include "voltikon/platform/Scenario.h"
 #include "voltikon/platform/Handle.h"
+#include "voltikon/platform/StringMap.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -210,12 +211,8 @@ struct Condition {
 };
 
 struct Driver::Cache {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, Condition, Hash, std::equal_to<>> conditions;
-    std::unordered_map<std::string, FoundField, Hash, std::equal_to<>> fields;
+    StringMap<Condition> conditions;
+    StringMap<FoundField> fields;
 };
 
 static FieldRef resolveField(const Engine& engine, std::string_view expr) {
@@ -567,18 +564,24 @@ static bool evaluate(const Driver& d, const Condition& c, std::string* actual) {
     }
 }
 
-bool Driver::holds(std::string_view condition, std::string* actual) const {
+const Condition& Driver::parsed(std::string_view condition) const {
     auto it = cache_->conditions.find(condition);
     if (it == cache_->conditions.end())
         it = cache_->conditions.emplace(std::string(condition), parseCondition(tokenize(condition), 0, false))
                  .first;
-    return evaluate(*this, it->second, actual);
+    return it->second;
+}
+
+bool Driver::holds(std::string_view condition, std::string* actual) const {
+    return evaluate(*this, parsed(condition), actual);
 }
 
 bool Driver::waitUntil(std::string_view condition, float timeout) {
     const std::int64_t limit = framesFor(timeout);
+    // Found once: the cache keeps its conditions for the driver's life.
+    const Condition& c = parsed(condition);
     for (std::int64_t i = 0; i <= limit; ++i) {
-        if (holds(condition)) return true;
+        if (evaluate(*this, c, nullptr)) return true;
         if (i < limit) engine_.frame();
     }
     return false;

@@ -16,6 +16,8 @@ class ScenarioError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+struct Condition;
+
 class Driver {
   public:
     explicit Driver(Engine& engine);
@@ -79,6 +81,7 @@ class Driver {
     // question every frame pays for the words only the first time.
     struct Cache;
     std::shared_ptr<Cache> cache_;
+    const Condition& parsed(std::string_view condition) const;
 };
 
 struct ScenarioResult {
