@@ -9,6 +9,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -140,6 +143,12 @@ struct ContentPrefetch::State {
     using Task = std::deque<std::filesystem::path>;
 
     void run() {
+#ifdef __linux__
+        // Reading ahead uses only time no one else wants: at normal priority, sharing a core with the main
+        // thread cost a frame a whole time slice (4 ms) now and then.
+        sched_param idle{};
+        sched_setscheduler(0, SCHED_IDLE, &idle);
+#endif
         std::unique_lock lock(m);
         // Newest first: an ask goes before what is left of older asks, and those before the route.
         std::deque<Task> tasks;
