@@ -37,8 +37,13 @@ class PrefetchFolder : public testing::Test {
         std::ofstream(dir_ / rel) << text;
     }
     std::string key(const std::string& rel) const { return (dir_ / rel).string(); }
+    // An ask is refused while the worker holds its lock; the game asks again a frame later, a test at once.
+    static void askNow(ContentPrefetch& p, const std::string& scene) {
+        while (!p.scenes(&scene, 1)) {
+        }
+    }
     void ask(ContentPrefetch& p, const std::string& scene) {
-        p.scenes(&scene, 1);
+        askNow(p, scene);
         p.waitIdle();
     }
     std::filesystem::path dir_;
@@ -75,8 +80,8 @@ TEST_F(PrefetchFolder, AnOlderAskIsStillReadAfterANewerOneAndARouteAfterBoth) {
     ContentPrefetch p(dir_);
     p.route({"B"});
     const std::string a = "A", c = "C";
-    p.scenes(&a, 1);
-    p.scenes(&c, 1);
+    askNow(p, a);
+    askNow(p, c);
     p.waitIdle();
     for (const char* rel : {"scenes/A.json", "prefabs/P.json", "materials/Materials/M.json", "clips/c1.json",
                             "sounds/Sounds/s.json", "scenes/C.json", "prefabs/Q.json", "scenes/B.json"}) {

@@ -6,6 +6,7 @@
 #if !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -82,7 +83,9 @@ struct ContentPrefetch::State {};
 ContentPrefetch::ContentPrefetch(std::filesystem::path) {}
 ContentPrefetch::~ContentPrefetch() = default;
 void ContentPrefetch::prepare() {}
-void ContentPrefetch::scenes(const std::string*, int) {}
+bool ContentPrefetch::scenes(const std::string*, int) {
+    return true;
+}
 void ContentPrefetch::route(std::vector<std::string>) {}
 std::optional<nlohmann::json> ContentPrefetch::take(const std::string&) {
     return std::nullopt;
@@ -99,7 +102,9 @@ struct ContentPrefetch::State {
     int wantedCount = 0;
     bool working = false;
     bool stop = false;
-    std::string busy; // the file being parsed now
+    std::string busy;       // the file being parsed now
+    bool busyTaken = false; // the game parsed `busy` itself meanwhile: the worker's copy is dropped
+    std::atomic<bool> prepared{false};
     std::unordered_map<std::string, nlohmann::json> ready;
     // Files parsed ahead, taken, or being parsed: none is parsed twice, and none the game already parsed.
     std::unordered_set<std::string> seen;
@@ -188,6 +193,8 @@ struct ContentPrefetch::State {
                 lock.lock();
                 if (task.empty()) tasks.pop_front();
                 busy.clear();
+                if (busyTaken) doc.reset();
+                busyTaken = false;
                 if (doc) ready.emplace(std::move(key), std::move(*doc));
                 changed.notify_all();
             }
@@ -213,21 +220,27 @@ ContentPrefetch::~ContentPrefetch() {
 }
 
 void ContentPrefetch::prepare() {
+    if (s_->prepared.load(std::memory_order_acquire)) return;
     std::lock_guard lock(s_->m);
-    if (s_->thread.joinable() || s_->noThread) return;
-    try {
-        s_->thread = std::thread([s = s_.get()] { s->run(); });
-    } catch (const std::system_error&) {
-        // Only a hint: without a thread of its own nothing is parsed ahead, and the loads parse as before.
-        s_->noThread = true;
+    if (!s_->thread.joinable() && !s_->noThread) {
+        try {
+            s_->thread = std::thread([s = s_.get()] { s->run(); });
+        } catch (const std::system_error&) {
+            // Only a hint: without a thread of its own nothing is parsed ahead, and the loads parse as
+            // before.
+            s_->noThread = true;
+        }
     }
+    s_->prepared.store(true, std::memory_order_release);
 }
 
-void ContentPrefetch::scenes(const std::string* names, int count) {
+bool ContentPrefetch::scenes(const std::string* names, int count) {
     prepare();
-    if (s_->noThread) return;
+    if (s_->noThread) return true;
     {
-        std::lock_guard lock(s_->m);
+        // Never waits for the worker, which runs at idle priority and may hold the lock while others run.
+        std::unique_lock lock(s_->m, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
         // The newest names go first; those of an ask not yet begun move back, the oldest past the room
         // dropped. Swaps and assignments into kept room: nothing allocates.
         const int n = std::min(count, kMaxScenes);
@@ -239,11 +252,19 @@ void ContentPrefetch::scenes(const std::string* names, int count) {
         s_->wantedCount = n + kept;
     }
     s_->changed.notify_all();
+    return true;
 }
 
 std::optional<nlohmann::json> ContentPrefetch::take(const std::string& file) {
-    std::unique_lock lock(s_->m);
-    s_->changed.wait(lock, [&] { return s_->busy != file; });
+    // Never waits for the worker: it runs at idle priority, so on a busy machine a wait for it (for the lock,
+    // or for the file it is parsing) could last as long as others keep the cores. The caller parses instead;
+    // a file the worker parses meanwhile is then parsed twice, and its copy never handed over.
+    std::unique_lock lock(s_->m, std::try_to_lock);
+    if (!lock.owns_lock()) return std::nullopt;
+    if (s_->busy == file) {
+        s_->busyTaken = true;
+        return std::nullopt;
+    }
     s_->seen.insert(file);
     auto it = s_->ready.find(file);
     if (it == s_->ready.end()) return std::nullopt;

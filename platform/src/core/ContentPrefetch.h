@@ -28,14 +28,15 @@ class ContentPrefetch {
     // Asks for the files of up to kMaxScenes scenes, in the order given. A newer ask goes before what is
     // left of older ones, which are still read after it (of asks not yet begun, the newest kMaxScenes
     // scenes are kept). Allocates nothing while the names fit the room kept for them, so a frame may ask.
+    // False when the worker held its lock just then: nothing was asked, and the caller asks again later.
     static constexpr int kMaxScenes = 3;
-    void scenes(const std::string* names, int count);
+    bool scenes(const std::string* names, int count);
     // Scenes to read, in this order, whenever no ask is left: the way a player who knows it will go (the
     // complete run). Allocates; not for frames.
     void route(std::vector<std::string> scenes);
     // The parsed document of `file` (the path's string, as the resource cache keys it) if it was parsed
-    // ahead, waiting for it when it is being parsed now; nullopt when it was not. Either way it is never
-    // parsed ahead afterwards: the caller parses and keeps it.
+    // ahead; nullopt when it was not, or is being parsed now, or the worker held its lock just then. Never
+    // waits for the worker. The caller parses and keeps a file it got no document for.
     std::optional<nlohmann::json> take(const std::string& file);
     // Waits until no ask is pending or being worked on (tests).
     void waitIdle();

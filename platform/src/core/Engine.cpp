@@ -820,10 +820,9 @@ void Engine::prefetchRoute(std::vector<std::string> scenes) {
 
 void Engine::endOfFrame() {
     collect();
-    if (prefetchPending_ && frameCount_ >= prefetchAt_) {
-        prefetchPending_ = false;
-        resources_.prefetch().scenes(prefetchScenes_.data(), prefetchCount_);
-    }
+    // Asked again next frame if the reader was busy with its lock.
+    if (prefetchPending_ && frameCount_ >= prefetchAt_)
+        prefetchPending_ = !resources_.prefetch().scenes(prefetchScenes_.data(), prefetchCount_);
     if (!pendingScene_.empty()) {
         std::string s;
         s.swap(pendingScene_);
