@@ -514,10 +514,11 @@ struct ObjectKeys {
     const nlohmann::json* children = nullptr;
     const nlohmann::json* prefab = nullptr;
     const nlohmann::json* overrides = nullptr;
+    const nlohmann::json* comment = nullptr; // never read
+    const std::string* unknown = nullptr;    // the first key that is none of these
 
-    // The slot of a key, or nullptr for an unknown one ("comment" has a slot that is never read).
+    // The slot of a key, or nullptr for an unknown one.
     const nlohmann::json** slot(std::string_view k) {
-        static const nlohmann::json* ignored;
         switch (k.size()) {
         case 4:
             if (k == "name") return &name;
@@ -530,7 +531,7 @@ struct ObjectKeys {
             if (k == "prefab") return &prefab;
             break;
         case 7:
-            if (k == "comment") return &ignored;
+            if (k == "comment") return &comment;
             break;
         case 8:
             if (k == "position") return &position;
@@ -550,11 +551,15 @@ struct ObjectKeys {
     }
 };
 
-ObjectKeys transformKeys(const nlohmann::json& d) {
+ObjectKeys objectKeys(const nlohmann::json& d) {
     ObjectKeys k;
     if (!d.is_object()) return k;
-    for (auto it = d.begin(); it != d.end(); ++it)
-        if (auto** s = k.slot(it.key())) *s = &*it;
+    for (auto it = d.begin(); it != d.end(); ++it) {
+        if (auto** s = k.slot(it.key()))
+            *s = &*it;
+        else if (!k.unknown)
+            k.unknown = &it.key();
+    }
     return k;
 }
 
@@ -649,14 +654,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         ctx.objectPath = parent ? parentPath + "/" + o.name() : o.name();
         ctx.pathOf = &o;
     };
-    ObjectKeys keys;
-    const std::string* unknown = nullptr;
-    for (auto it = d.begin(); it != d.end(); ++it) {
-        if (auto** slot = keys.slot(it.key()))
-            *slot = &*it;
-        else if (!unknown)
-            unknown = &it.key();
-    }
+    const ObjectKeys keys = objectKeys(d);
     // The name an including object gives a prefab's root wins over the root's own. Errors about this object
     // name it, even before it exists.
     const nlohmann::json* nameDesc = nameOverride ? nameOverride : keys.name;
@@ -666,7 +664,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
     if (shownName.empty()) shownName = "Object";
     ctx.objectPath = parent ? parentPath + "/" + shownName : shownName;
     ctx.pathOf = nullptr;
-    if (unknown) throw ContentError(ctx.error("unknown object key '" + *unknown + "'"));
+    if (keys.unknown) throw ContentError(ctx.error("unknown object key '" + *keys.unknown + "'"));
 
     GameObject* obj = nullptr;
     if (keys.prefab) {
@@ -698,10 +696,10 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
                 GameObject* target = it.key().empty() ? obj : obj->findChild(it.key());
                 if (!target) throw ContentError(ctx.error("override for missing child '" + it.key() + "'"));
                 LoadContext octx{*this, ctx.file, target->path()};
-                const auto& od = it.value();
-                applyTransform(*target, transformKeys(od), octx);
-                if (od.contains("components")) {
-                    for (auto ct = od["components"].begin(); ct != od["components"].end(); ++ct) {
+                const ObjectKeys ok = objectKeys(it.value());
+                applyTransform(*target, ok, octx);
+                if (ok.components) {
+                    for (auto ct = ok.components->begin(); ct != ok.components->end(); ++ct) {
                         Component* comp = target->getComponent(ct.key());
                         if (!comp)
                             comp = &addComponentDesc(*target, nlohmann::json{{"type", ct.key()}}, octx);

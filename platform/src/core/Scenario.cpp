@@ -423,12 +423,7 @@ static std::string unquote(const std::string& s) {
     return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
 }
 
-static bool isOp(const std::string& s) {
-    return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=" || s == "within" ||
-           s == "exists" || s == "absent";
-}
-
-static Condition::Op opOf(const std::string& s) {
+static std::optional<Condition::Op> opOf(const std::string& s) {
     using Op = Condition::Op;
     if (s == "==") return Op::Eq;
     if (s == "!=") return Op::Ne;
@@ -437,7 +432,13 @@ static Condition::Op opOf(const std::string& s) {
     if (s == ">") return Op::Gt;
     if (s == ">=") return Op::Ge;
     if (s == "within") return Op::Within;
-    return s == "exists" ? Op::Exists : Op::Absent;
+    if (s == "exists") return Op::Exists;
+    if (s == "absent") return Op::Absent;
+    return std::nullopt;
+}
+
+static bool isOp(const std::string& s) {
+    return opOf(s).has_value();
 }
 
 static bool isNumberWord(const std::string& s) {
@@ -459,7 +460,7 @@ static Condition parseCondition(const std::vector<std::string>& t, std::size_t f
         throw ScenarioError("condition has no operator (== != < <= > >= within exists absent)");
     if (c.lhs.empty()) throw ScenarioError("condition has nothing before '" + t[i] + "'");
     c.op = t[i++];
-    c.kind = opOf(c.op);
+    c.kind = *opOf(c.op);
     c.lhsIsField = isFieldRead(c.lhs);
     std::size_t end = t.size();
     using Op = Condition::Op;

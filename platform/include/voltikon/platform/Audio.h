@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace voltikon {

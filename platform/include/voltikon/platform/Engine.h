@@ -1,7 +1,6 @@
 #pragma once
 // The engine core every backend shares: scene graph, behaviours, clock, random, touches, ray casts,
 // animation, audio mixing, widgets, resources and screen. Backends only feed input and consume output.
-#include "voltikon/platform/StringMap.h"
 #include "voltikon/platform/Animation.h"
 #include "voltikon/platform/Audio.h"
 #include "voltikon/platform/Component.h"
@@ -10,6 +9,7 @@
 #include "voltikon/platform/Input.h"
 #include "voltikon/platform/Render.h"
 #include "voltikon/platform/Resources.h"
+#include "voltikon/platform/StringMap.h"
 #include "voltikon/platform/Widgets.h"
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 // Resources by path. The same path always gives the same object. A missing resource is a content error that
 // names the path and the file that was looked for.
-#include "voltikon/platform/StringMap.h"
 #include "voltikon/platform/Animation.h"
 #include "voltikon/platform/Audio.h"
 #include "voltikon/platform/Render.h"
+#include "voltikon/platform/StringMap.h"
 #include "voltikon/platform/Synth.h"
 #include "voltikon/platform/Widgets.h"
 #include <filesystem>
