@@ -116,6 +116,7 @@ struct ContentPrefetch::State {
     std::size_t routeNext = 0;
     std::thread thread;
     bool noThread = false; // the system would not start one
+    int mainCpu = -1;      // the core the game's thread was on when it started this one
 
     void list() {
         listed = true;
@@ -153,6 +154,17 @@ struct ContentPrefetch::State {
         // thread cost a frame a whole time slice (4 ms) now and then.
         sched_param idle{};
         sched_setscheduler(0, SCHED_IDLE, &idle);
+        // Even so, when it is picked on the main thread's core it keeps that core for a whole tick (4 ms,
+        // seen inside a scene load in a quarter of the autoplay runs on two cores). So it starts on another
+        // core where it may, and gives the core back after each file wherever it runs.
+        if (mainCpu >= 0) {
+            cpu_set_t cores;
+            if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1 &&
+                CPU_ISSET(mainCpu, &cores)) {
+                CPU_CLR(mainCpu, &cores);
+                sched_setaffinity(0, sizeof cores, &cores);
+            }
+        }
 #endif
         std::unique_lock lock(m);
         // Newest first: an ask goes before what is left of older asks, and those before the route.
@@ -190,6 +202,7 @@ struct ContentPrefetch::State {
                     // The load reads it again and reports what is wrong with it.
                     doc.reset();
                 }
+                std::this_thread::yield();
                 lock.lock();
                 if (task.empty()) tasks.pop_front();
                 busy.clear();
@@ -224,6 +237,9 @@ void ContentPrefetch::prepare() {
     std::lock_guard lock(s_->m);
     if (!s_->thread.joinable() && !s_->noThread) {
         try {
+#ifdef __linux__
+            s_->mainCpu = sched_getcpu();
+#endif
             s_->thread = std::thread([s = s_.get()] { s->run(); });
         } catch (const std::system_error&) {
             // Only a hint: without a thread of its own nothing is parsed ahead, and the loads parse as
