@@ -403,14 +403,18 @@ void UIScripts::winStep1() {
     showWin = 2;
 }
 
-// The stamp goes just right of the time, whose width changes with its digits; where the screen's edge leaves
-// less room than the stamp's width it narrows, keeping its shape, rather than covering the last digit.
+// The stamp goes just right of the time, whose width changes with its digits; where the result panel's edge
+// leaves less room than the stamp's width it narrows, keeping its shape, rather than covering the last digit
+// or hanging over the panel's frame.
 void UIScripts::placeNewRecordStamp() {
     constexpr float gap = 14.0f;        // canvas units between the last digit and the stamp
-    constexpr float rightEdge = 530.0f; // half the reference width, less a margin: always on screen
+    constexpr float frameInset = 28.0f; // the panel picture's transparent rim and its frame, and a margin
     constexpr float narrowest = 0.6f;   // share of its width the stamp may shrink to
     const Text& time = uitime->requireComponent<Text>();
     RectTransform& stamp = newrecord->requireComponent<RectTransform>();
+    // The panel and the stamp share a parent, so their positions are in the same units.
+    const float rightEdge =
+        result->localPosition().x + result->requireComponent<RectTransform>().sizeDelta.x * 0.5f - frameInset;
     const float left = uitime->localPosition().x + time.preferredWidth() * 0.5f + gap;
     const Vec2 full = stamp.sizeDelta;
     const float width = std::max(full.x * narrowest, std::min(full.x, rightEdge - left));

@@ -126,8 +126,8 @@ TEST(WinScreen, TitleAndStampAreInThePlayersLanguage) {
     EXPECT_EQ(level.sprite("inGameGUI/Canvas3/results_empty/newrecord"), "GUI/hu_newrecord");
 }
 
-// The new-record stamp sits beside the finish time whatever its digits, on screen, on a 9:16 screen and on
-// a tall phone, where the result panel is scaled down.
+// The new-record stamp sits beside the finish time whatever its digits, inside the result panel's frame, on
+// a 9:16 screen and on a tall phone, where the result panel is scaled down.
 TEST(WinScreen, NewRecordStampClearsTheTime) {
     struct Case {
         float time;
@@ -153,7 +153,10 @@ TEST(WinScreen, NewRecordStampClearsTheTime) {
         const Rect stamp =
             widgetScreenRect(level.engine().require("inGameGUI/Canvas3/results_empty/newrecord"));
         EXPECT_GT(stamp.min.x, box.center().x + halfWidth);
-        EXPECT_LT(stamp.max.x, float(c.width));
+        // The panel picture's frame lies 12 of its 960 units inside its rectangle, 3 units wide.
+        const Rect panel =
+            widgetScreenRect(level.engine().require("inGameGUI/Canvas3/results_empty/results"));
+        EXPECT_LT(stamp.max.x, panel.max.x - 15.0f * unit);
         EXPECT_GT(stamp.size().x, 0.5f * 360.0f * unit);
     }
 }
