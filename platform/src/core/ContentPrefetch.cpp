@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #ifdef __linux__
+#include <pthread.h>
 #include <sched.h>
 #endif
 #include <system_error>
@@ -23,6 +24,26 @@
 namespace voltikon {
 
 namespace {
+
+#ifdef __linux__
+// Reading ahead uses only time no one else wants: at normal priority, sharing a core with the game's thread
+// cost a frame a whole time slice (4 ms) now and then. Even at idle priority, a thread picked on the game's
+// core keeps it for a whole tick (4 ms, inside the first level's load in a quarter of the autoplay runs on
+// two cores), and a new thread placed there first waits behind the game for a tick before it begins. So it
+// is set before it first runs, and kept off the game's core where it may run elsewhere; `run` also gives
+// the core back after each file.
+void keepAside(pthread_t thread) {
+    sched_param idle{};
+    pthread_setschedparam(thread, SCHED_IDLE, &idle);
+    cpu_set_t cores;
+    const int game = sched_getcpu();
+    if (game >= 0 && pthread_getaffinity_np(thread, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1 &&
+        CPU_ISSET(game, &cores)) {
+        CPU_CLR(game, &cores);
+        pthread_setaffinity_np(thread, sizeof cores, &cores);
+    }
+}
+#endif
 
 // Whether arrays and objects nest deeper than `limit` in JSON text (strings and comments skipped). A scan of
 // the text costs far less than a parser callback at every value.
@@ -116,7 +137,6 @@ struct ContentPrefetch::State {
     std::size_t routeNext = 0;
     std::thread thread;
     bool noThread = false; // the system would not start one
-    int mainCpu = -1;      // the core the game's thread was on when it started this one
 
     void list() {
         listed = true;
@@ -149,23 +169,6 @@ struct ContentPrefetch::State {
     using Task = std::deque<std::filesystem::path>;
 
     void run() {
-#ifdef __linux__
-        // Reading ahead uses only time no one else wants: at normal priority, sharing a core with the main
-        // thread cost a frame a whole time slice (4 ms) now and then.
-        sched_param idle{};
-        sched_setscheduler(0, SCHED_IDLE, &idle);
-        // Even so, when it is picked on the main thread's core it keeps that core for a whole tick (4 ms,
-        // seen inside a scene load in a quarter of the autoplay runs on two cores). So it starts on another
-        // core where it may, and gives the core back after each file wherever it runs.
-        if (mainCpu >= 0) {
-            cpu_set_t cores;
-            if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1 &&
-                CPU_ISSET(mainCpu, &cores)) {
-                CPU_CLR(mainCpu, &cores);
-                sched_setaffinity(0, sizeof cores, &cores);
-            }
-        }
-#endif
         std::unique_lock lock(m);
         // Newest first: an ask goes before what is left of older asks, and those before the route.
         std::deque<Task> tasks;
@@ -202,7 +205,7 @@ struct ContentPrefetch::State {
                     // The load reads it again and reports what is wrong with it.
                     doc.reset();
                 }
-                std::this_thread::yield();
+                std::this_thread::yield(); // see keepAside
                 lock.lock();
                 if (task.empty()) tasks.pop_front();
                 busy.clear();
@@ -237,10 +240,10 @@ void ContentPrefetch::prepare() {
     std::lock_guard lock(s_->m);
     if (!s_->thread.joinable() && !s_->noThread) {
         try {
-#ifdef __linux__
-            s_->mainCpu = sched_getcpu();
-#endif
             s_->thread = std::thread([s = s_.get()] { s->run(); });
+#ifdef __linux__
+            keepAside(s_->thread.native_handle());
+#endif
         } catch (const std::system_error&) {
             // Only a hint: without a thread of its own nothing is parsed ahead, and the loads parse as
             // before.
