@@ -75,7 +75,9 @@ void printStats(desktop::SdlBackend& backend, double firstFrameMs) {
               << (backend.renderer().windowKeepsFrame() ? ", window keeps its pixels between frames" : "")
               << "\n"
               << "  screen " << backend.drawableWidth() << "x" << backend.drawableHeight() << ", " << t.frames
-              << " frames, " << t.reducedFrames << " of them at a lower resolution while the camera turned\n"
+              << " frames, " << t.reducedFrames << " of them at a lower resolution while the camera turned";
+    if (t.reducedFrames > 0) std::cerr << " (" << t.lowestShare << " to " << t.highestShare << " of it)";
+    std::cerr << "\n"
               << "  first frame on screen " << firstFrameMs << " ms after start\n"
               << "  frame, draw + swap with the GPU finished: wall " << summary(t.renderMs, t.frames) << "\n"
               << "  frame, CPU time of all threads:             " << summary(t.cpuMs, t.frames) << "\n"
@@ -156,8 +158,11 @@ int main(int argc, char** argv) {
         // For measuring: the full cost of a frame whose 3D picture changes every time.
         backend.renderer().setAlwaysRedraw(std::getenv("VOLTIKON_REDRAW") != nullptr);
         // For measuring: the resolution a turn is drawn at (1: sharp, as a still frame).
-        if (const char* s = std::getenv("VOLTIKON_MOTION_SCALE"))
+        if (const char* s = std::getenv("VOLTIKON_MOTION_SCALE")) {
+            // A fixed share, to compare: whatever the turns cost.
             backend.renderer().setMotionScale(std::strtof(s, nullptr));
+            backend.renderer().setMotionBudget(0.0f);
+        }
         // A screenshot run draws as fast as it can; a watched run keeps to the display's pace.
         backend.setPaced(opt.screenshot.empty());
         const auto startScene = scenarioStartScene(scriptText);

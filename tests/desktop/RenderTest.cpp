@@ -722,14 +722,18 @@ TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
         draw(e);
         EXPECT_EQ(r.stats().scale, 1.0f) << "one jump is not a turn";
         Frame turning;
+        int turningTriangles = 0;
         for (int i = 2; i <= 6; ++i) {
             turnTo(float(i));
             turning = draw(e, c.keeps && !c.camera && i == 6 ? "turning-Level0104" : "");
+            turningTriangles = r.stats().triangles;
             EXPECT_EQ(r.stats().scale, 0.5f) << "frame " << i;
         }
-        // The coarse frame shows what a sharp one of the same view shows.
+        // The coarse frame shows what a sharp one of the same view shows, its round parts with the fewer
+        // sides their outlines need in its pixels.
         const Frame sharp = draw(e);
         EXPECT_EQ(r.stats().scale, 1.0f);
+        EXPECT_LT(turningTriangles, r.stats().triangles);
         EXPECT_GT(changedShare(still, sharp), 0.05) << "the view did not turn";
         const Vec2 centre(float(sharp.width) * 0.5f, float(sharp.height) * 0.5f);
         EXPECT_LT(regionDifference(turning, sharp, centre, sharp.height), 4.0);

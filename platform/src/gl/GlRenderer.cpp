@@ -1,6 +1,7 @@
 #include "gl/GlRenderer.h"
 #include "gl/GlyphAtlas.h"
 #include "gl/Meshes.h"
+#include "gl/MotionLadder.h"
 #include "gl/PictureRaster.h"
 #include "voltikon/platform/Engine.h"
 #include <GLES3/gl3.h>
@@ -619,6 +620,8 @@ struct TileRun {
 
 struct DrawItem {
     const GpuMesh* mesh;
+    const MeshPart* part; // what the mesh was built from, for a coarse frame's own
+    float pixelRadius;    // how large its round outline shows on screen
     const Material* material;
     Mat4 model;
     float depth;
@@ -719,6 +722,8 @@ struct GlRenderer::Impl {
     // pixels: the 3D picture is then drawn at this share of the resolution on each axis into its own
     // framebuffer and stretched over the window. The first frame with the camera still is drawn sharp, whole.
     float motionScale = 0.5f;
+    MotionLadder ladder;   // the share actually drawn at, down to half of motionScale when turns are slow
+    bool software = false; // a software renderer: the CPU does the drawing
     // Screens up to this many pixels draw turns sharp: a full redraw of one costs no more than a coarse one
     // of a phone's 1080x1920.
     long long motionMinPixels = 1280LL * 720;
@@ -891,8 +896,8 @@ bool GlRenderer::Impl::init(std::string& error) {
     // Multisampling is cheap on a graphics chip and ruinous on a software renderer.
     const char* rname = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string r = rname ? rname : "";
-    bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
-                    r.find("SwiftShader") != std::string::npos || r.find("Software") != std::string::npos;
+    software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+               r.find("SwiftShader") != std::string::npos || r.find("Software") != std::string::npos;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     maxSamples = int(most);
@@ -1164,7 +1169,9 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             const float outline =
                 (0.5f * std::max(extent.x, extent.z) + (p.primitive == Primitive::Torus ? p.size.y : 0.0f)) *
                 maxScale;
-            item.mesh = &mesh(p, item.depth > frameNear ? outline * frameFocal / item.depth : 1e6f);
+            item.part = &p;
+            item.pixelRadius = item.depth > frameNear ? outline * frameFocal / item.depth : 1e6f;
+            item.mesh = &mesh(p, item.pixelRadius);
             item.material = m;
             item.flat = p.primitive == Primitive::Box || p.primitive == Primitive::Plane ||
                         p.primitive == Primitive::Shadow;
@@ -2189,8 +2196,9 @@ bool GlRenderer::Impl::renderTurning(const Vec4& back, bool withCamera, const Ma
                                      const Mat4& camWorld, Rig rig, const std::vector<Vec2>& markers,
                                      std::uint64_t global) {
     const int w = frameW, h = frameH;
-    const int lw = std::max(1, int(std::lround(float(w) * motionScale)));
-    const int lh = std::max(1, int(std::lround(float(h) * motionScale)));
+    const float share = ladder.share();
+    const int lw = std::max(1, int(std::lround(float(w) * share)));
+    const int lh = std::max(1, int(std::lround(float(h) * share)));
     if (!ensureLow(lw, lh)) return false;
     // Nothing kept follows this frame: the first frame with the camera still draws everything again, sharp.
     changedRect(global, false);
@@ -2201,6 +2209,12 @@ bool GlRenderer::Impl::renderTurning(const Vec4& back, bool withCamera, const Ma
 
     drawW = lw;
     drawH = lh;
+    // Round parts get the sides their outline needs in the coarse picture's pixels: fewer triangles, which
+    // the software renderer sets up one by one whatever the resolution.
+    const float coarse = float(lw) / float(w);
+    for (auto* items : {&opaque, &transparent})
+        for (DrawItem& item : *items)
+            item.mesh = &mesh(*item.part, item.pixelRadius * coarse);
     rig.width = lw; // the studio light's falloff follows the pixels it is drawn in
     rig.height = lh;
     glBindFramebuffer(GL_FRAMEBUFFER, lowFbo);
@@ -2274,6 +2288,16 @@ void GlRenderer::setAlwaysRedraw(bool always) {
 void GlRenderer::setMotionScale(float share, long long fromPixels) {
     impl_->motionScale = std::clamp(share, 0.1f, 1.0f);
     impl_->motionMinPixels = fromPixels;
+    impl_->ladder.setTop(impl_->motionScale);
+}
+void GlRenderer::setMotionBudget(float ms) {
+    impl_->ladder.setBudget(ms);
+}
+void GlRenderer::frameTook(float ms) {
+    if (impl_->stats.scale < 1.0f) impl_->ladder.turningFrameTook(ms);
+}
+bool GlRenderer::softwareRenderer() const {
+    return impl_->software;
 }
 void GlRenderer::setWindowKeepsFrame(bool keeps) {
     impl_->windowKeeps = keeps;

@@ -72,6 +72,13 @@ class GlRenderer {
     // over the window; the frame the camera stops in is drawn sharp, whole. 1 draws every frame sharp.
     // Default: one half, above 1280x720.
     void setMotionScale(float share, long long fromPixels = 1280LL * 720);
+    // Turning frames may take this long (0, the default: no limit). Where they take longer, the share steps
+    // down, to half the motion scale at the most, and back up where they come well inside it again. The
+    // caller tells what each frame took, drawing and the renderer finishing it, through frameTook.
+    void setMotionBudget(float ms);
+    void frameTook(float ms);
+    // The renderer draws on the CPU (llvmpipe, softpipe, SwiftShader): the time a frame takes is the drawing.
+    bool softwareRenderer() const;
     // The window's pixels stay from one frame to the next (EGL's preserved swap, WebGL's
     // preserveDrawingBuffer), so a frame draws only what changed into the window; otherwise every frame
     // copies a kept frame in whole.

@@ -94,6 +94,9 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
         refreshInterval_ = 1.0 / std::clamp(mode.refresh_rate, 30, 500);
     if (!renderer_.init(error)) return false;
     renderer_.setWindowKeepsFrame(keepBackBuffer());
+    // On a software renderer even a coarse turn costs most of a frame, and what it costs depends on the
+    // machine: the share turns are drawn at follows what they take, leaving room for the rest of the frame.
+    if (renderer_.softwareRenderer()) renderer_.setMotionBudget(float(0.85 * refreshInterval_ * 1000.0));
     SDL_GetWindowSize(window_, &winW_, &winH_);
     SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
 
@@ -359,14 +362,22 @@ void SdlBackend::present(Engine& engine) {
         screenshotOk_ = writePngBottomUp(capturePath_, s.width, s.height, pixels_);
         capturePath_.clear();
     }
-    if (measure_) glFinish();
+    // A software renderer would finish the frame before the swap anyway; waiting for it here tells what the
+    // drawing took, apart from the wait for the display.
+    const bool turnTimed = renderer_.stats().scale < 1.0f && renderer_.softwareRenderer();
+    if (measure_ || turnTimed) glFinish();
+    if (turnTimed) renderer_.frameTook(float((seconds() - t0) * 1000.0));
     SDL_GL_SwapWindow(window_);
     double t1 = seconds();
     times_.renderMs[std::size_t(times_.frames) % times_.renderMs.size()] = float((t1 - t0) * 1000.0);
     if (measure_)
         times_.cpuMs[std::size_t(times_.frames) % times_.cpuMs.size()] = float((cpuSeconds() - c0) * 1000.0);
     if (times_.frames == 0) times_.firstPresentAt = t1;
-    if (renderer_.stats().scale < 1.0f) ++times_.reducedFrames;
+    if (const float share = renderer_.stats().scale; share < 1.0f) {
+        ++times_.reducedFrames;
+        times_.lowestShare = std::min(times_.lowestShare, share);
+        times_.highestShare = std::max(times_.highestShare, share);
+    }
     ++times_.frames;
     pumpAudio(engine);
     if (vsync_ && paced_) {

@@ -24,9 +24,10 @@ struct WindowConfig {
 struct FrameTimes {
     double firstPresentAt = -1; // seconds() when the first frame was on screen
     int frames = 0;
-    int reducedFrames = 0;              // drawn at a lower resolution while the camera turned
-    std::array<float, 4096> renderMs{}; // render + swap of each frame (ring), wall clock
-    std::array<float, 4096> cpuMs{};    // the same span in CPU time of all the process's threads
+    int reducedFrames = 0;                         // drawn at a lower resolution while the camera turned
+    float lowestShare = 1.0f, highestShare = 0.0f; // of the resolution, over those frames
+    std::array<float, 4096> renderMs{};            // render + swap of each frame (ring), wall clock
+    std::array<float, 4096> cpuMs{};               // the same span in CPU time of all the process's threads
 };
 
 // SDL2 reports a touch the system cancels as a lift (Android's ACTION_CANCEL comes as a finger up), so the
