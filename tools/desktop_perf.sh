@@ -91,11 +91,14 @@ echo "| desktop peak RSS / bare program drawing one shaded triangle | – | – 
 
 # Frames while turning: the median and the 95th percentile of the frames of the run (all but the first
 # few, nearly all of them turning), draw + swap with the renderer finished, and the median CPU time of both
-# cores (which a busy machine inflates less than wall time). Each run is paired with one that draws the turn
-# sharp (VOLTIKON_MOTION_SCALE=1, every frame a full redraw at full resolution, as before coarse turns).
-turn_run() { # level, motion scale, output file
-  local out wall cpu
-  out="$(VOLTIKON_MOTION_SCALE="$2" MESA_SHADER_CACHE_DIR="$work/cache" "${pin[@]}" "$game" --scene "$1" \
+# cores (which a busy machine inflates less than wall time). Turns are drawn as the game draws them (the
+# share of the resolution following what the turning frames take); each run is paired with one that draws
+# the turn sharp (VOLTIKON_MOTION_SCALE=1, every frame a full redraw at full resolution, as before coarse
+# turns).
+turn_run() { # level, motion scale ("" for the game's own), output file
+  local out wall cpu scale=()
+  [[ -n "$2" ]] && scale=(env VOLTIKON_MOTION_SCALE="$2")
+  out="$(MESA_SHADER_CACHE_DIR="$work/cache" "${scale[@]}" "${pin[@]}" "$game" --scene "$1" \
          --screen 1080x1920 --run "$work/turn.vsc" --quit-after --data-dir "$work/data" 2>&1 > /dev/null)"
   wall="$(sed -n 's/.*draw + swap.*median \([0-9.]*\) ms, 95th \([0-9.]*\) ms.*/\1 \2/p' <<< "$out")"
   cpu="$(sed -n 's/.*CPU time of all threads.*median \([0-9.]*\) ms, 95th.*/\1/p' <<< "$out")"
@@ -105,7 +108,7 @@ for level in Level0104 Level0111 Level0116; do
   : > "$work/turn-$level"
   : > "$work/sharp-$level"
   for ((i = 0; i < runs; i++)); do
-    turn_run "$level" 0.5 "$work/turn-$level"
+    turn_run "$level" "" "$work/turn-$level"
     turn_run "$level" 1 "$work/sharp-$level"
   done
   echo "| frame during a camera turn, 1080x1920, 2 cores, $level: median; 95th; median CPU time (drawn sharp, same runs) | 20–40 ms | ≤ 16.7 ms | $(col "$work/turn-$level" 1) ms; $(col "$work/turn-$level" 2) ms; $(col "$work/turn-$level" 3) ms ($(col "$work/sharp-$level" 1) ms; $(col "$work/sharp-$level" 2) ms; $(col "$work/sharp-$level" 3) ms) |"
