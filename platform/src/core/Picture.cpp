@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace voltikon {
 
@@ -695,20 +696,62 @@ struct Renderer {
             v ^= v >> 15;
             return float(v & 0xFFFFFFu) / float(0xFFFFFF);
         };
+        if (x1 <= x0 || y1 <= y0) return;
+        // A streak's strength wanders from cell to cell of `length` pixels along it: the hashes are made once
+        // per streak and cell, and the easing between cells once per place along a streak, not per pixel (a
+        // brushed plate took most of a first frame's picture making).
+        const int first = down ? y0 : x0, count = down ? y1 - y0 : x1 - x0;
+        std::vector<std::uint32_t> cells(static_cast<std::size_t>(count));
+        std::vector<float> ease(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float t = float(first + i) / length;
+            cells[std::size_t(i)] = static_cast<std::uint32_t>(std::floor(t) + 65536.0f);
+            const float f = t - std::floor(t);
+            ease[std::size_t(i)] = f * f * (3 - 2 * f);
+        }
         float col[4];
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const int line = down ? x : y, along = down ? y : x;
-                const float t = float(along) / length;
-                const auto cell = static_cast<std::uint32_t>(std::floor(t) + 65536.0f);
-                const float f = t - std::floor(t), e = f * f * (3 - 2 * f);
-                const float wander =
-                    hash(std::uint32_t(line), cell) * (1 - e) + hash(std::uint32_t(line), cell + 1) * e;
-                const float strength =
-                    amount * (0.55f * hash(std::uint32_t(line), 0xFFFFFFu) + 0.45f * wander);
-                colour.at(x + 0.5f, y + 0.5f, col);
-                layer.blend(x, y, col, strength);
+        const bool flat = colour.kind == Paint::Solid;
+        if (flat) colour.at(0, 0, col);
+        auto put = [&](int x, int y, float base, float near, float far, float e) {
+            const float wander = near * (1 - e) + far * e;
+            const float strength = amount * (0.55f * base + 0.45f * wander);
+            if (!flat) colour.at(x + 0.5f, y + 0.5f, col);
+            layer.blend(x, y, col, strength);
+        };
+        if (!down) {
+            // Streaks along the rows.
+            for (int y = y0; y < y1; ++y) {
+                const auto line = std::uint32_t(y);
+                const float base = hash(line, 0xFFFFFFu);
+                std::uint32_t cell = cells[0];
+                float near = hash(line, cell), far = hash(line, cell + 1);
+                for (int x = x0; x < x1; ++x) {
+                    const std::size_t i = std::size_t(x - x0);
+                    if (cells[i] != cell) {
+                        cell = cells[i];
+                        near = hash(line, cell);
+                        far = hash(line, cell + 1);
+                    }
+                    put(x, y, base, near, far, ease[i]);
+                }
             }
+            return;
+        }
+        // Streaks down the columns: each column's hashes are kept while the rows stay in one cell.
+        const std::size_t columns = std::size_t(x1 - x0);
+        std::vector<float> base(columns), near(columns), far(columns);
+        for (std::size_t c = 0; c < columns; ++c)
+            base[c] = hash(std::uint32_t(x0 + int(c)), 0xFFFFFFu);
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t i = std::size_t(y - y0);
+            if (i == 0 || cells[i] != cells[i - 1])
+                for (std::size_t c = 0; c < columns; ++c) {
+                    near[c] = hash(std::uint32_t(x0 + int(c)), cells[i]);
+                    far[c] = hash(std::uint32_t(x0 + int(c)), cells[i] + 1);
+                }
+            for (std::size_t c = 0; c < columns; ++c)
+                put(x0 + int(c), y, base[c], near[c], far[c], ease[i]);
+        }
     }
 
     void drawText(Layer& layer, const json& op, const std::string& at, const Transform& xf) {
