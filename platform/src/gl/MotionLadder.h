@@ -4,6 +4,7 @@
 // on what else runs on it: a fixed share is either too coarse for a fast machine or too slow for a busy one.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace voltikon::gfx {
 
