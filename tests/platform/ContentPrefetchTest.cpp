@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace voltikon;
@@ -39,8 +41,9 @@ class PrefetchFolder : public testing::Test {
     std::string key(const std::string& rel) const { return (dir_ / rel).string(); }
     // An ask is refused while the worker holds its lock; the game asks again a frame later, a test at once.
     static void askNow(ContentPrefetch& p, const std::string& scene) {
-        while (!p.scenes(&scene, 1)) {
-        }
+        // A sleep, not a spin: the worker runs at idle priority and may share this core.
+        while (!p.scenes(&scene, 1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void ask(ContentPrefetch& p, const std::string& scene) {
         askNow(p, scene);

@@ -519,34 +519,15 @@ struct ObjectKeys {
 
     // The slot of a key, or nullptr for an unknown one.
     const nlohmann::json** slot(std::string_view k) {
-        switch (k.size()) {
-        case 4:
-            if (k == "name") return &name;
-            break;
-        case 5:
-            if (k == "scale") return &scale;
-            break;
-        case 6:
-            if (k == "active") return &active;
-            if (k == "prefab") return &prefab;
-            break;
-        case 7:
-            if (k == "comment") return &comment;
-            break;
-        case 8:
-            if (k == "position") return &position;
-            if (k == "rotation") return &rotation;
-            if (k == "children") return &children;
-            break;
-        case 9:
-            if (k == "overrides") return &overrides;
-            break;
-        case 10:
-            if (k == "components") return &components;
-            break;
-        default:
-            break;
-        }
+        using Slot = const nlohmann::json* ObjectKeys::*;
+        static constexpr std::pair<std::string_view, Slot> kSlots[] = {
+            {"name", &ObjectKeys::name},           {"active", &ObjectKeys::active},
+            {"position", &ObjectKeys::position},   {"rotation", &ObjectKeys::rotation},
+            {"scale", &ObjectKeys::scale},         {"components", &ObjectKeys::components},
+            {"children", &ObjectKeys::children},   {"prefab", &ObjectKeys::prefab},
+            {"overrides", &ObjectKeys::overrides}, {"comment", &ObjectKeys::comment}};
+        for (const auto& [key, member] : kSlots)
+            if (k == key) return &(this->*member);
         return nullptr;
     }
 };
