@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
         Engine& engine = *host.engine;
         backend.connect(engine);
         backend.setMeasure(stats);
+        backend.setFrameLog(std::getenv("VOLTIKON_FRAME_LOG") != nullptr);
         // For measuring: the full cost of a frame whose 3D picture changes every time.
         backend.renderer().setAlwaysRedraw(std::getenv("VOLTIKON_REDRAW") != nullptr);
         // For measuring: the resolution a turn is drawn at (1: sharp, as a still frame).

@@ -688,8 +688,8 @@ TEST_F(Render, CrowdedLightsSwitchedOneByOneMatchFullRedraws) {
 }
 
 // While the machine turns on its pivot (or the camera moves) frames are drawn at a lower resolution and
-// stretched; a single jump is drawn sharp, and so is the first frame the turn stops in: pixel for pixel the
-// still picture before the turn, both ways of keeping pictures.
+// stretched, from the first frame that moves; the first frame the turn stops in is drawn sharp: pixel for
+// pixel the still picture before the turn, both ways of keeping pictures.
 TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
     if (!Resources(VOLTIKON_CONTENT_DIR).sceneExists("Level0104")) GTEST_SKIP() << "no scene Level0104 yet";
     gfx::GlRenderer& r = window()->renderer();
@@ -718,12 +718,9 @@ TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
         auto turnTo = [&](float degrees) {
             moving.setLocalRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)) * start);
         };
-        turnTo(1.0f);
-        draw(e);
-        EXPECT_EQ(r.stats().scale, 1.0f) << "one jump is not a turn";
         Frame turning;
         int turningTriangles = 0;
-        for (int i = 2; i <= 6; ++i) {
+        for (int i = 1; i <= 6; ++i) {
             turnTo(float(i));
             turning = draw(e, c.keeps && !c.camera && i == 6 ? "turning-Level0104" : "");
             turningTriangles = r.stats().triangles;
@@ -739,15 +736,45 @@ TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
         EXPECT_LT(regionDifference(turning, sharp, centre, sharp.height), 4.0);
         EXPECT_GT(changedShare(turning, sharp), 0.0) << "the turning frame was not drawn coarser";
 
-        turnTo(3.0f);
-        draw(e);
         turnTo(0.0f);
         draw(e);
-        EXPECT_EQ(r.stats().scale, 0.5f);
+        EXPECT_EQ(r.stats().scale, 0.5f) << "a jump back";
         const Frame after = draw(e, c.keeps && !c.camera ? "after-turn-Level0104" : "");
         EXPECT_EQ(r.stats().scale, 1.0f);
         EXPECT_TRUE(after.rgba == still.rgba) << changedShare(still, after) << " of the pixels differ";
         EXPECT_EQ(r.stats().failedPrograms, 0);
+    }
+}
+
+// A frame with little to draw has a software renderer make the stretch of a turn ahead, once, over pixels
+// the frame draws again: the picture stays what a full redraw draws.
+TEST_F(Render, AQuietFramePreparesTheTurnOutOfSight) {
+    gfx::GlRenderer& r = window()->renderer();
+    if (!r.softwareRenderer()) GTEST_SKIP() << "only a software renderer is slow to make it";
+    for (const bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "window keeps its pixels" : "kept frame copied in");
+        WindowMode mode(r, keeps);
+        struct AnySize {
+            gfx::GlRenderer& r;
+            ~AnySize() { r.setMotionScale(0.5f); }
+        } anySize{r};
+        r.setMotionScale(0.5f, 0);
+        Booted b = boot("Demo", fixtureContent());
+        Engine& e = b.engine();
+        Driver d(e);
+        d.frames(2);
+        draw(e);
+        EXPECT_FALSE(r.stats().preparedTurn) << "not in a full redraw";
+        d.frames(1);
+        const Frame quiet = draw(e);
+        EXPECT_TRUE(r.stats().preparedTurn);
+        r.setAlwaysRedraw(true);
+        const Frame whole = draw(e);
+        r.setAlwaysRedraw(false);
+        EXPECT_TRUE(quiet.rgba == whole.rgba) << changedShare(quiet, whole) << " of the pixels differ";
+        d.frames(1);
+        draw(e);
+        EXPECT_FALSE(r.stats().preparedTurn) << "once";
     }
 }
 

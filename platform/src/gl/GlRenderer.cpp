@@ -557,6 +557,17 @@ PixelRect difference(const std::vector<Piece>& now, const std::vector<Piece>& be
     return dirty;
 }
 
+// A frame that draws again no more than this share of the screen has time to spare.
+constexpr float kCheapShare = 0.05f;
+bool cheapFrame(const PixelRect& redo, int w, int h) {
+    return float(redo.area()) <= kCheapShare * float(w) * float(h) && w >= 2 && h >= 2;
+}
+// Two pixels a side at a corner of r, or of the window when r is empty, inside the window.
+PixelRect cornerOf(const PixelRect& r, int w, int h) {
+    const int x = r.empty() ? 0 : std::clamp(r.x0, 0, w - 2), y = r.empty() ? 0 : std::clamp(r.y0, 0, h - 2);
+    return PixelRect{x, y, x + 2, y + 2};
+}
+
 // How much of the screen the pieces that moved since the last frame cover, counted piece by piece (pieces on
 // top of each other count each), as a share of the screen. Both lists must be sorted.
 float movedShare(const std::vector<Piece>& now, const std::vector<Piece>& before, long long screenArea) {
@@ -722,6 +733,10 @@ struct GlRenderer::Impl {
     // pixels: the 3D picture is then drawn at this share of the resolution on each axis into its own
     // framebuffer and stretched over the window. The first frame with the camera still is drawn sharp, whole.
     float motionScale = 0.5f;
+    // A software renderer makes the code of the stretch the first time it is asked for one (35 to 45 ms on
+    // two cores). A frame with nothing to draw asks for one ahead, so that the first turn does not start
+    // late.
+    bool turnPrepared = false;
     MotionLadder ladder;   // the share actually drawn at, down to half of motionScale when turns are slow
     bool software = false; // a software renderer: the CPU does the drawing
     // Screens up to this many pixels draw turns sharp: a full redraw of one costs no more than a coarse one
@@ -731,11 +746,10 @@ struct GlRenderer::Impl {
     int lowW = 0, lowH = 0;
     // What the pixels of the 3D picture are drawn at this frame: the screen, or the lower resolution.
     int drawW = 0, drawH = 0;
-    // The camera of the last frames, to tell a turn (it moved between each of the last frames) from a jump.
+    // The camera of the last frame, to tell a turn (the same camera, moved) from a new view.
     Mat4 lastViewProj{0.0f};
     const Camera* lastCam = nullptr;
     int lastViewW = 0, lastViewH = 0;
-    bool movedBefore = false;
     int samples = 0; // multisampling of the 3D picture; none on software renderers, where it costs too much
     int maxSamples = 0;
 
@@ -791,6 +805,10 @@ struct GlRenderer::Impl {
     void releaseLow();
     // The camera turned since the frame before, as it did the frame before that.
     bool turning(const Camera* cam, const Mat4& viewProj, int w, int h);
+    bool coarseTurns(int w, int h) const;
+    // In a frame with little else to draw, asks the driver for the stretch a turn needs, once; true when it
+    // wrote over the window's pixels in at (2x2).
+    bool prepareTurn(int w, int h, const PixelRect& at);
     // The whole 3D picture at the lower resolution, stretched over the window, widgets on top; false when
     // the driver cannot (the frame is then drawn as any other).
     bool renderTurning(const Vec4& back, bool withCamera, const Mat4& viewProj, const Mat4& camWorld, Rig rig,
@@ -960,6 +978,7 @@ void GlRenderer::Impl::release() {
         frameValid = false;
     }
     releaseLow();
+    turnPrepared = false;
     GLuint texs[] = {white, atlasTex};
     glDeleteTextures(2, texs);
     for (auto& byFlat : lit)
@@ -1971,6 +1990,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     stats.redrawnShare = 0.0f;
     stats.redrawnUiShare = 0.0f;
     stats.scale = 1.0f;
+    stats.preparedTurn = false;
     if (atlas.full()) {
         atlas.reset(); // a frame ran out of room: start the atlas over with what is shown now
         ++atlasResets;
@@ -2042,6 +2062,11 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
         buildUi(w, h, markers);
         PixelRect redo = changedRect(global.h, windowValid);
         redo.add(windowValid && !alwaysRedraw ? difference(uiPieces, lastUiPieces) : all);
+        if (cheapFrame(redo, w, h)) {
+            // Over pixels this frame draws again anyway.
+            const PixelRect at = cornerOf(redo, w, h);
+            if (prepareTurn(w, h, at)) redo.add(at);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         if (!redo.empty()) {
@@ -2104,6 +2129,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
             stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
         }
         frameValid = true;
+        if (cheapFrame(redo, w, h)) prepareTurn(w, h, PixelRect{0, 0, 2, 2}); // the frame is painted over it
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         paint(frameColor);
@@ -2177,19 +2203,40 @@ void GlRenderer::Impl::releaseLow() {
 }
 
 bool GlRenderer::Impl::turning(const Camera* cam, const Mat4& viewProj, int w, int h) {
-    // The camera moved, or what it looks at did (the player turns the machine on its pivot): one such frame
-    // (a scene loaded, a view set) is drawn sharp, a second one in a row is a turn.
+    // The camera moved, or what it looks at did (the player turns the machine on its pivot): a turn from its
+    // first frame on. That frame drawn sharp and whole held the start of every drag (50 ms at 1080x1920 on
+    // two cores of a software renderer); a view that jumps once is drawn coarse once, and sharp in the next
+    // frame. A new camera (a scene loaded) or a new size is drawn sharp.
     std::sort(pieces.begin(), pieces.end());
     const bool sameView = cam && cam == lastCam && w == lastViewW && h == lastViewH;
-    const bool moved = sameView && (viewProj != lastViewProj ||
-                                    movedShare(pieces, lastPieces, (long long)w * h) >= kTurningShare);
-    const bool turn = moved && movedBefore;
-    movedBefore = moved;
+    const bool turn = sameView && (viewProj != lastViewProj ||
+                                   movedShare(pieces, lastPieces, (long long)w * h) >= kTurningShare);
     lastCam = cam;
     lastViewProj = viewProj;
     lastViewW = w;
     lastViewH = h;
-    return turn && motionScale < 1.0f && (long long)w * h > motionMinPixels && !alwaysRedraw;
+    return turn && coarseTurns(w, h);
+}
+
+bool GlRenderer::Impl::coarseTurns(int w, int h) const {
+    return motionScale < 1.0f && (long long)w * h > motionMinPixels && !alwaysRedraw;
+}
+
+bool GlRenderer::Impl::prepareTurn(int w, int h, const PixelRect& at) {
+    if (turnPrepared || !software || !coarseTurns(w, h)) return false;
+    turnPrepared = true;
+    const float share = ladder.share();
+    if (!ensureLow(std::max(1, int(std::lround(float(w) * share))),
+                   std::max(1, int(std::lround(float(h) * share)))))
+        return false;
+    // Stretched as a turn stretches it: nearest pixel, two window pixels a side. What it writes over is drawn
+    // again by the caller.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, 1, 1, at.x0, at.y0, at.x1, at.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats.preparedTurn = true;
+    return true;
 }
 
 bool GlRenderer::Impl::renderTurning(const Vec4& back, bool withCamera, const Mat4& viewProj,
@@ -2289,6 +2336,7 @@ void GlRenderer::setMotionScale(float share, long long fromPixels) {
     impl_->motionScale = std::clamp(share, 0.1f, 1.0f);
     impl_->motionMinPixels = fromPixels;
     impl_->ladder.setTop(impl_->motionScale);
+    impl_->turnPrepared = false; // turns start afresh
 }
 void GlRenderer::setMotionBudget(float ms) {
     impl_->ladder.setBudget(ms);

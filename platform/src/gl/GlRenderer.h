@@ -38,15 +38,16 @@ namespace voltikon::gfx {
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
-    std::size_t meshes = 0;   // cached meshes
-    std::size_t textures = 0; // cached picture textures
-    std::size_t glyphs = 0;   // glyphs in the atlas
-    int atlasRows = 0;        // rows of the atlas texture (of 2048): as many as its glyphs need
-    bool redrawn3d = false;   // the 3D picture changed in this frame (else its kept copy was shown)
-    float redrawnShare = 0;   // the part of the screen whose 3D picture was drawn again
-    float redrawnUiShare = 0; // the part of the screen whose widgets were drawn again
-    int failedPrograms = 0;   // shader builds that did not compile or link (each also told on stderr)
-    float scale = 1.0f;       // the 3D picture's resolution over the screen's (each axis): below 1 in a turn
+    std::size_t meshes = 0;    // cached meshes
+    std::size_t textures = 0;  // cached picture textures
+    std::size_t glyphs = 0;    // glyphs in the atlas
+    int atlasRows = 0;         // rows of the atlas texture (of 2048): as many as its glyphs need
+    bool redrawn3d = false;    // the 3D picture changed in this frame (else its kept copy was shown)
+    float redrawnShare = 0;    // the part of the screen whose 3D picture was drawn again
+    float redrawnUiShare = 0;  // the part of the screen whose widgets were drawn again
+    int failedPrograms = 0;    // shader builds that did not compile or link (each also told on stderr)
+    float scale = 1.0f;        // the 3D picture's resolution over the screen's (each axis): below 1 in a turn
+    bool preparedTurn = false; // this frame had the driver make what a turn's stretch needs, ahead of one
 };
 
 class GlRenderer {

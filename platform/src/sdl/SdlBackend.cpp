@@ -373,6 +373,14 @@ void SdlBackend::present(Engine& engine) {
     if (measure_)
         times_.cpuMs[std::size_t(times_.frames) % times_.cpuMs.size()] = float((cpuSeconds() - c0) * 1000.0);
     if (times_.frames == 0) times_.firstPresentAt = t1;
+    if (frameLog_) {
+        // One line a frame, to find which frames are slow and what they drew.
+        const gfx::RenderStats& st = renderer_.stats();
+        std::fprintf(stderr, "frame %d: %.2f ms, share %.2f, 3D drawn %.3f of the screen, %d triangles%s\n",
+                     times_.frames, (t1 - t0) * 1000.0, double(st.scale),
+                     double(st.redrawn3d ? st.redrawnShare : 0.0f), st.triangles,
+                     st.preparedTurn ? ", turn prepared" : "");
+    }
     if (const float share = renderer_.stats().scale; share < 1.0f) {
         ++times_.reducedFrames;
         times_.lowestShare = std::min(times_.lowestShare, share);
@@ -401,6 +409,28 @@ void SdlBackend::present(Engine& engine) {
 
 void SdlBackend::presentBackground(Engine& engine) {
     if (!window_) return;
+    // The window's first events (shown, exposed, its size) are still queued: the full frame after this one
+    // draws everything anyway, so they are taken now rather than drawing everything again in the frame after
+    // it (50 to 90 ms at 1080x1920 on a software renderer). Every other event stays queued, in order.
+    SDL_PumpEvents();
+    bool resized = false;
+    SDL_FilterEvents(
+        [](void* resizedFlag, SDL_Event* e) -> int {
+            if (e->type != SDL_WINDOWEVENT) return 1;
+            switch (e->window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                *static_cast<bool*>(resizedFlag) = true;
+                return 0;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+                return 0;
+            default:
+                return 1;
+            }
+        },
+        &resized);
+    if (resized) updateSize(engine);
     Camera* cam = engine.mainCamera();
     Vec4 c = cam ? cam->backgroundColor : Vec4(0.06f, 0.065f, 0.075f, 1.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -85,6 +85,7 @@ class SdlBackend final : public Backend {
     bool screenshotWritten() const { return screenshotOk_; }
     // Waits for the GPU after each frame, so frame times measure the drawing too (software renderers).
     void setMeasure(bool m) { measure_ = m; }
+    void setFrameLog(bool on) { frameLog_ = on; }
     const FrameTimes& frameTimes() const { return times_; }
     gfx::GlRenderer& renderer() { return renderer_; }
     int drawableWidth() const { return drawW_; }
@@ -116,6 +117,7 @@ class SdlBackend final : public Backend {
     bool vsync_ = false;
     bool sizeLocked_ = false;
     bool measure_ = false;
+    bool frameLog_ = false;
     int winW_ = 0, winH_ = 0, drawW_ = 0, drawH_ = 0;
     double lastPresent_ = 0;
     double refreshInterval_ = 1.0 / 60.0;
