@@ -482,6 +482,47 @@ TEST_F(Render, WindowEventsBecomeFingersKeysAndPauses) {
     EXPECT_FALSE(w.pollEvents(e));
 }
 
+// The window's first events (shown, exposed) come in after the first full frame was asked for: they must
+// not have the second frame draw everything again, nor take any other event with them. Exposed later, the
+// window is drawn whole again.
+TEST_F(Render, TheWindowsFirstEventsDoNotRedrawTheSecondFrame) {
+    Booted b = boot("Demo", fixtureContent());
+    Engine& e = b.engine();
+    desktop::SdlBackend& w = *window();
+    w.setSink(nullptr);
+    auto push = [](Uint32 type, Uint8 windowEvent) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.window.event = windowEvent;
+        if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ev.button.x = 100;
+            ev.button.y = 200;
+        }
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+    };
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN);
+    push(SDL_MOUSEBUTTONDOWN, 0);
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+    w.presentBackground(e);
+    w.present(e);
+    EXPECT_EQ(w.renderer().stats().redrawnShare, 1.0f);
+    EXPECT_TRUE(w.pollEvents(e));
+    e.frame();
+    ASSERT_EQ(e.touches().size(), 1u) << "the click was lost";
+    w.present(e);
+    EXPECT_LT(w.renderer().stats().redrawnShare, 0.5f);
+
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+    EXPECT_TRUE(w.pollEvents(e));
+    e.frame();
+    w.present(e);
+    EXPECT_EQ(w.renderer().stats().redrawnShare, 1.0f) << "exposed later: drawn whole";
+    push(SDL_MOUSEBUTTONUP, 0);
+    EXPECT_TRUE(w.pollEvents(e));
+}
+
 // A touch the system takes away (cancelled by the platform, or lost with the window's focus or to the
 // background) must not press what it was on: Options opens Settings only when a finger is lifted on it. The
 // lift itself is the control case.
