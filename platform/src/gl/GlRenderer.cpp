@@ -641,6 +641,9 @@ struct DrawItem {
     bool shadow;            // a contact shadow: darkens, never shines
     LightSet set;           // when drawn whole
     int firstRun, runCount; // when drawn tile by tile (runCount > 0), its runs in tileRuns
+    // set holds every light that reaches it: drawn whole, it looks as it does tile by tile (a light adds
+    // nothing beyond its reach), at the cost of a dearer shader on pixels some lights miss.
+    bool setHoldsAll;
 };
 
 struct LineSpan {
@@ -1178,6 +1181,7 @@ void GlRenderer::Impl::collectMeshes(const Camera&, const Mat4& view) {
             if (!m) continue;
             DrawItem item{};
             item.set = nearest.set;
+            item.setHoldsAll = candidates <= kMaxLightsPerDraw;
             item.model =
                 world * glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(eulerToQuat(p.rotation));
             item.depth = -(view * item.model[3]).z;
@@ -1420,7 +1424,9 @@ void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Mat4
     glActiveTexture(GL_TEXTURE0);
     for (const DrawItem& it : items) {
         if ((it.rect & clip).empty()) continue; // nothing of it falls where this frame draws
-        if (it.runCount == 0) {
+        // A turning frame's picture has few pixels: each tile's draw costs the software renderer more in
+        // setting up the part's triangles again than it saves on shading.
+        if (it.runCount == 0 || (drawW != frameW && it.setHoldsAll)) {
             drawPart(it, it.set, viewProj, rig);
             continue;
         }
