@@ -737,7 +737,7 @@ struct GlRenderer::Impl {
     // framebuffer and stretched over the window. The first frame with the camera still is drawn sharp, whole.
     float motionScale = 0.5f;
     // A software renderer makes the code of the stretch the first time it is asked for one (35 to 45 ms on
-    // two cores). A frame with nothing to draw asks for one ahead, so that the first turn does not start
+    // two cores). A frame with little to draw asks for one ahead, so that the first turn does not start
     // late.
     bool turnPrepared = false;
     MotionLadder ladder;   // the share actually drawn at, down to half of motionScale when turns are slow
@@ -806,7 +806,7 @@ struct GlRenderer::Impl {
     bool ensureFrameFbo(int w, int h);
     bool ensureLow(int w, int h);
     void releaseLow();
-    // The camera turned since the frame before, as it did the frame before that.
+    // The camera, or what it looks at, moved since the frame before (the same camera, at the same size).
     bool turning(const Camera* cam, const Mat4& viewProj, int w, int h);
     bool coarseTurns(int w, int h) const;
     // In a frame with little else to draw, asks the driver for the stretch a turn needs, once; true when it
