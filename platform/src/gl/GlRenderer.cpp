@@ -562,6 +562,10 @@ constexpr float kCheapShare = 0.05f;
 bool cheapFrame(const PixelRect& redo, int w, int h) {
     return float(redo.area()) <= kCheapShare * float(w) * float(h) && w >= 2 && h >= 2;
 }
+// Pixels along one side of a turn's coarse picture, for the window's along it.
+int coarseSize(int windowPixels, float share) {
+    return std::max(1, int(std::lround(float(windowPixels) * share)));
+}
 // Two pixels a side at a corner of r, or of the window when r is empty, inside the window.
 PixelRect cornerOf(const PixelRect& r, int w, int h) {
     const int x = r.empty() ? 0 : std::clamp(r.x0, 0, w - 2), y = r.empty() ? 0 : std::clamp(r.y0, 0, h - 2);
@@ -2231,10 +2235,7 @@ bool GlRenderer::Impl::coarseTurns(int w, int h) const {
 bool GlRenderer::Impl::prepareTurn(int w, int h, const PixelRect& at) {
     if (turnPrepared || !software || !coarseTurns(w, h)) return false;
     turnPrepared = true;
-    const float share = ladder.share();
-    if (!ensureLow(std::max(1, int(std::lround(float(w) * share))),
-                   std::max(1, int(std::lround(float(h) * share)))))
-        return false;
+    if (!ensureLow(coarseSize(w, ladder.share()), coarseSize(h, ladder.share()))) return false;
     // Stretched as a turn stretches it: nearest pixel, two window pixels a side. What it writes over is drawn
     // again by the caller.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, lowFbo);
@@ -2249,9 +2250,7 @@ bool GlRenderer::Impl::renderTurning(const Vec4& back, bool withCamera, const Ma
                                      const Mat4& camWorld, Rig rig, const std::vector<Vec2>& markers,
                                      std::uint64_t global) {
     const int w = frameW, h = frameH;
-    const float share = ladder.share();
-    const int lw = std::max(1, int(std::lround(float(w) * share)));
-    const int lh = std::max(1, int(std::lround(float(h) * share)));
+    const int lw = coarseSize(w, ladder.share()), lh = coarseSize(h, ladder.share());
     if (!ensureLow(lw, lh)) return false;
     // Nothing kept follows this frame: the first frame with the camera still draws everything again, sharp.
     changedRect(global, false);
