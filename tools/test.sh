@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
 # Builds and runs the tests: installs missing packages, configures through the presets, builds, runs CTest.
 #
-#   bash tools/test.sh            the debug suite (as `bash tools/test.sh debug`)
+#   bash tools/test.sh            every test, as CI runs them (the same as `bash tools/test.sh ci`)
+#   bash tools/test.sh debug      the debug suite only: the quick loop while working
 #   bash tools/test.sh asan       the whole suite under ASan and UBSan, stopping on the first report
 #   bash tools/test.sh release    release build with warnings as errors (no test binaries), then --autoplay
 #   bash tools/test.sh format     clang-format --dry-run --Werror over the tree
 #   bash tools/test.sh fuzz [S]   the save-file fuzzer for S seconds (default 60)
 #   bash tools/test.sh killtest [N]  crash-safe saves, N kills (default 200)
 #   bash tools/test.sh web        the WebAssembly build and its browser tests (tools/web.sh test)
-#   bash tools/test.sh ci         all of the above, as CI runs them
+#   bash tools/test.sh ci         all of the above, in that order
+#   bash tools/test.sh --help     this text
+#
+# With VOLTIKON_TEST_DRY_RUN=1 the script prints each command it would run and runs none of them: the suite
+# checks the argument handling that way without building anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mode="${1:-debug}"
+mode="${1:-ci}"
+[ $# -gt 0 ] && shift
 jobs="$(nproc)"
 
+usage() { sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; }
 step() { echo "== $* ($(date -u +%T))"; }
+# Every command that builds or runs goes through x, so a dry run shows the plan of any mode.
+x() {
+  if [ -n "${VOLTIKON_TEST_DRY_RUN:-}" ]; then echo "+ $*" >&2; else "$@"; fi
+}
 
 suite() { # PRESET
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
-  ctest --preset "$1" -j "$jobs"
+  x cmake --preset "$1" >/dev/null
+  x cmake --build --preset "$1" -j "$jobs"
+  x ctest --preset "$1" -j "$jobs"
 }
 
 run() {
@@ -33,16 +44,17 @@ run() {
     release)
       step "release build, warnings as errors"
       # The tests are built and run in the debug and asan builds; here only what ships, plus the benchmarks.
-      cmake --preset ci-release >/dev/null
-      cmake --build --preset ci-release -j "$jobs"
-      build/ci-release/app/voltikon-sim --autoplay >/dev/null ;;
+      x cmake --preset ci-release >/dev/null
+      x cmake --build --preset ci-release -j "$jobs"
+      x build/ci-release/app/voltikon-sim --autoplay >/dev/null ;;
     format)
       step "clang-format"
-      git ls-files -z '*.cpp' '*.h' '*.hpp' '*.cc' | xargs -0 clang-format --dry-run --Werror ;;
-    fuzz) step "save-file fuzzer"; bash tools/fuzz.sh "${2:-60}" ;;
-    killtest) step "crash-safe saves"; bash tools/killtest.sh "${2:-200}" ;;
+      if [ -n "${VOLTIKON_TEST_DRY_RUN:-}" ]; then echo "+ clang-format --dry-run --Werror (tracked sources)" >&2
+      else git ls-files -z '*.cpp' '*.h' '*.hpp' '*.cc' | xargs -0 clang-format --dry-run --Werror; fi ;;
+    fuzz) step "save-file fuzzer"; x bash tools/fuzz.sh "${2:-60}" ;;
+    killtest) step "crash-safe saves"; x bash tools/killtest.sh "${2:-200}" ;;
     web)
-      if [ -f tools/web.sh ]; then step "web"; bash tools/web.sh test; else echo "== web: no tools/web.sh yet"; fi ;;
+      if [ -f tools/web.sh ]; then step "web"; x bash tools/web.sh test; else echo "== web: no tools/web.sh yet"; fi ;;
     ci)
       run format
       run release
@@ -63,9 +75,15 @@ run() {
       if [ "$fuzzstatus" -ne 0 ]; then echo "== save-file fuzzer FAILED"; exit 1; fi
       if [ "$webstatus" -ne 0 ]; then echo "== web FAILED"; exit 1; fi
       step "all passed" ;;
-    *) echo "unknown mode '$1'" >&2; exit 2 ;;
   esac
 }
 
-bash tools/deps.sh
-run "$@"
+case "$mode" in
+  -h | --help | help) usage; exit 0 ;;
+  ci | debug | asan | release | format | fuzz | killtest | web) ;;
+  *)
+    echo "tools/test.sh: unknown mode '$mode' (modes: ci debug asan release format fuzz killtest web; --help)" >&2
+    exit 2 ;;
+esac
+x bash tools/deps.sh
+run "$mode" "$@"
