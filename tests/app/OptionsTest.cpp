@@ -51,7 +51,7 @@ TEST(Options, TableOfCommandLines) {
         {{"--safe-area", "0,0,10"}, false, "--safe-area takes X,Y,W,H"},
         {{"--safe-area", "0,0,10,10,"}, false, "--safe-area H"},
         {{"--safe-area", "0,0,0,10"}, false, "--safe-area W"},
-        {{"--seconds", "1e9"}}, // a long run is a run (see README)
+        {{"--seconds", "1e9"}}, // a long run is a run (see docs/commands.md)
         {{"--seconds", "0"}},
         {{"--seconds", "inf"}, false, "--seconds takes a number"},
         {{"--seconds", "nan"}, false, "--seconds takes a number"},
