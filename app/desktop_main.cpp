@@ -246,12 +246,11 @@ int main(int argc, char** argv) {
                       << "  peak memory: window and GL context " << openedMiB << " MiB, game booted "
                       << bootedMiB << " MiB, first full frame " << firstFrameMiB << " MiB\n";
         }
-        // The last save, if one is still being written, lands first (a save takes about a millisecond).
+        // The last save, if one is still being written, lands first.
         engine.os().filesSettled();
         // Every save is now written and flushed to the disk, and the recording is closed: nothing left needs
-        // tearing down piece by piece. Tearing down took 35 to 45 ms (SDL's audio
-        // thread finishing its buffer, the GL objects, the window, the scene); the process's end reclaims all
-        // of it at once.
+        // tearing down piece by piece, which is slow (SDL's audio thread finishing its buffer, the GL
+        // objects, the window, the scene); the process's end reclaims all of it at once.
         if (!host.tempDataDir.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(host.tempDataDir, ec);

@@ -64,7 +64,7 @@ start_pair() { # cache dir
 : > "$work/cold"
 : > "$work/rss"
 # Fills the cache. One start is not enough: the next one still compiles a few shader variants (its first
-# frame took 280-380 ms against 140 ms once settled), so two starts fill it before the measured ones.
+# frame is slower than once settled), so two starts fill it before the measured ones.
 start_pair "$work/cache"
 start_pair "$work/cache"
 for ((i = 0; i < runs; i++)); do

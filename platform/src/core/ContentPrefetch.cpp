@@ -27,9 +27,9 @@ namespace {
 
 #ifdef __linux__
 // Reading ahead uses only time no one else wants: at normal priority, sharing a core with the game's thread
-// cost a frame a whole time slice (4 ms) now and then. Even at idle priority, a thread picked on the game's
-// core keeps it for a whole tick (4 ms, inside the first level's load in a quarter of the autoplay runs on
-// two cores), and a new thread placed there first waits behind the game for a tick before it begins. So it
+// cost a frame a whole time slice now and then. Even at idle priority, a thread picked on the game's core
+// keeps it for a whole scheduler tick (inside the first level's load, on two cores), and a new thread placed
+// there first waits behind the game for a tick before it begins. So it
 // is set before it first runs, and kept off the game's core where it may run elsewhere; `run` also gives
 // the core back after each file.
 void keepAside(pthread_t thread) {
