@@ -47,10 +47,7 @@ bool Level0114Controller::applyRule() {
             if (now() > flashStart + flashTime) {
                 sled->phase = !sled->phase;
                 --loading;
-                // Keep the remainder, so long frames do not stretch the blinking; a toggle more than one
-                // interval late (the loading started over) counts from now.
-                const float due = flashStart + flashTime;
-                flashStart = now() - due < flashTime ? due : now();
+                flashStart = now();
             }
         } else {
             sled->phase = true;
