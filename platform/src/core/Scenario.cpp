@@ -268,10 +268,41 @@ static bool isPropertyWord(std::string_view w) {
            base == "scale";
 }
 
+namespace {
+struct AddedRead {
+    std::string word;
+    ScenarioRead read;
+};
+std::vector<AddedRead>& addedReads() {
+    static std::vector<AddedRead> reads;
+    return reads;
+}
+} // namespace
+
+void addScenarioRead(std::string word, ScenarioRead read) {
+    for (AddedRead& r : addedReads())
+        if (r.word == word) {
+            r.read = std::move(read);
+            return;
+        }
+    addedReads().push_back({std::move(word), std::move(read)});
+}
+
+// The added read whose word begins expr, and the rest after its space.
+static const AddedRead* addedReadOf(std::string_view expr, std::string_view& rest) {
+    for (const AddedRead& r : addedReads())
+        if (expr.size() > r.word.size() && expr[r.word.size()] == ' ' && expr.starts_with(r.word)) {
+            rest = expr.substr(r.word.size() + 1);
+            return &r;
+        }
+    return nullptr;
+}
+
 // Whether a read is of OBJECT.Class.field: none of the named reads, and no property word after a space.
 static bool isFieldRead(std::string_view expr) {
+    std::string_view rest;
     if (expr == "scene" || expr == "link" || expr == "time" || expr.rfind("played ", 0) == 0 ||
-        expr.rfind("file ", 0) == 0)
+        expr.rfind("file ", 0) == 0 || addedReadOf(expr, rest))
         return false;
     const auto sp = expr.rfind(' ');
     return sp == std::string_view::npos || !isPropertyWord(expr.substr(sp + 1));
@@ -299,6 +330,8 @@ Value Driver::read(std::string_view expr) const {
         engine_.os().fileSettled(file);
         return std::filesystem::exists(file);
     }
+    std::string_view rest;
+    if (const AddedRead* r = addedReadOf(expr, rest)) return r->read(engine_, rest);
     auto sp = expr.rfind(' ');
     if (sp != std::string_view::npos && isPropertyWord(expr.substr(sp + 1))) {
         std::string path(expr.substr(0, sp));

@@ -84,6 +84,12 @@ class Driver {
     const Condition& parsed(std::string_view condition) const;
 };
 
+// A read that a layer above the engine adds to the language: "WORD REST" reads read(engine, REST), in
+// expect and waituntil alike. The game adds "saved" (what its save file holds) so, since the engine knows
+// nothing of the game's files. Adding a word twice replaces the first; adding happens before any script runs.
+using ScenarioRead = std::function<Value(Engine&, std::string_view rest)>;
+void addScenarioRead(std::string word, ScenarioRead read);
+
 struct ScenarioResult {
     bool ok = true;
     int commands = 0;
