@@ -127,6 +127,8 @@ Options parseOptions(const std::vector<std::string>& a, bool desktop) {
             o.autoplay = true;
         else if (k == "--stats" && !desktop)
             o.stats = true;
+        else if (k == "--audio-out" && !desktop)
+            o.audioOut = need(a, i);
         else if (k == "--check-content" && !desktop)
             o.checkContent = true;
         else if (k == "--screenshot" && desktop)
@@ -158,7 +160,9 @@ std::string usage(bool desktop) {
     return "usage: voltikon-sim [--scene NAME] [--run SCRIPT] [--frames N | --seconds S] [--screen WxH] "
            "[--dt S]\n"
            "                    [--seed N] [--data-dir DIR] [--lang CODE] [--reverse-order] [--trace FILE]\n"
-           "                    [--safe-area X,Y,W,H] [--autoplay [--stats]] [--check-content] [--help]\n"
+           "                    [--safe-area X,Y,W,H] [--autoplay [--stats]] [--check-content] [--audio-out "
+           "F.wav]\n"
+           "                    [--help]\n"
            "Runs the game without a window. Defaults: scene Menu, screen 1080x1920, frame time 1/60,\n"
            "system language en, a fresh temporary data folder. Exit status 0 when the script ran and every\n"
            "expect held.\n";

@@ -30,6 +30,7 @@ struct Options {
     bool autoplay = false;
     bool stats = false;        // --stats, with --autoplay
     bool checkContent = false; // --check-content: load and check all content, print every error
+    std::string audioOut;      // --audio-out FILE.wav: the mix as a player hears it, with its figures
     // desktop only
     std::string screenshot;
     std::string record;

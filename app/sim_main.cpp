@@ -1,9 +1,11 @@
 // voltikon-sim: the game without a window, for tests, scripted scenarios and benchmarks.
 #include "Autoplay.h"
 #include "Host.h"
+#include "SoundMeter.h"
 #include "game/ContentCheck.h"
 #include "voltikon/platform/Backend.h"
 #include "voltikon/platform/Scenario.h"
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -59,6 +61,32 @@ int main(int argc, char** argv) {
             if (!traceFile) throw std::runtime_error("cannot write trace " + opt.trace);
             trace = std::make_unique<TraceWriter>(&traceFile);
             engine.addFrameHook([&](Engine& e) { trace->write(e); });
+        }
+        // The mix as a device would take it, every clip rendered before it first plays.
+        std::vector<float> recording;
+        struct WriteRecording {
+            const std::string& file;
+            std::vector<float>& samples;
+            ~WriteRecording() {
+                if (file.empty()) return;
+                const auto at48 = app::resampleTo48k(samples, kAudioSampleRate);
+                const auto f = app::measure(at48);
+                app::writeWav(file, at48, 48000);
+                std::printf("audio: %s %.1f s, %.1f LUFS, true peak %.1f dBTP, %zu clipped, DC %.1f dBFS, "
+                            "left-right %.1f dBFS\n",
+                            file.c_str(), f.seconds, f.loudness, f.truePeak, app::clippedSamples(samples),
+                            f.dc, f.side);
+            }
+        } writeRecording{opt.audioOut, recording};
+        if (!opt.audioOut.empty()) {
+            engine.resources().renderSoundsAtOnce();
+            engine.mixer().setOutputEnabled(true);
+            engine.addFrameHook([&](Engine& e) {
+                float chunk[2048];
+                std::size_t n;
+                while ((n = e.mixer().drainOutput(chunk, 1024)) > 0)
+                    recording.insert(recording.end(), chunk, chunk + n * 2);
+            });
         }
         engine.addFrameHook([&](Engine& e) {
             backend.advance(e.deltaTime());

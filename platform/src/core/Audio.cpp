@@ -1,6 +1,7 @@
 #include "voltikon/platform/Audio.h"
 #include "JsonUtil.h"
 #include "voltikon/platform/Engine.h"
+#include "voltikon/platform/Render.h"
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +11,23 @@ static bool sourceLive(const AudioSource& s) {
     return s.enabled() && !s.destroyed() && s.gameObject().activeInHierarchy();
 }
 
+// A machine's sound comes from where its part is on the screen, gently: half way to the side at the
+// screen's edge. Music and the interface stay in the middle.
+static float panOf(const AudioSource& s) {
+    if (s.bus != AudioBus::Effects) return 0.0f;
+    const Camera* camera = s.engine().mainCamera();
+    const int width = s.engine().screen().width;
+    if (!camera || width <= 0) return 0.0f;
+    const Vec3 p = camera->worldToScreenPoint(s.gameObject().worldPosition());
+    if (!(p.z > 0.0f) || !std::isfinite(p.x)) return 0.0f;
+    return std::clamp((p.x / float(width)) * 2.0f - 1.0f, -1.0f, 1.0f) * 0.5f;
+}
+
 void AudioSource::play() {
     if (!clip || !sourceLive(*this)) return;
     auto& m = engine().mixer();
     m.stopMain(this);
-    m.startVoice(this, clip, 1.0f, true, loop);
+    m.startVoice(this, clip, 1.0f, true, loop, panOf(*this));
 }
 void AudioSource::stop() {
     engine().mixer().stopMain(this);
@@ -27,7 +40,7 @@ bool AudioSource::isSounding() const {
 }
 void AudioSource::playOneShot(const AudioClipRef& c, float volumeScale) {
     if (!c || !sourceLive(*this)) return;
-    engine().mixer().startVoice(this, c, volumeScale, false, false);
+    engine().mixer().startVoice(this, c, volumeScale, false, false, panOf(*this));
 }
 
 bool AudioSource::loadProperty(std::string_view key, const nlohmann::json& v, LoadContext& ctx) {
@@ -37,7 +50,18 @@ bool AudioSource::loadProperty(std::string_view key, const nlohmann::json& v, Lo
         loop = json::boolean(v, ctx, "loop");
     else if (key == "playOnAwake")
         playOnAwake = json::boolean(v, ctx, "playOnAwake");
-    else if (key == "clip")
+    else if (key == "bus") {
+        const std::string b = json::string(v, ctx, "bus");
+        if (b == "effects")
+            bus = AudioBus::Effects;
+        else if (b == "music")
+            bus = AudioBus::Music;
+        else if (b == "interface")
+            bus = AudioBus::Interface;
+        else
+            throw ContentError(
+                ctx.error("'bus' must be \"effects\", \"music\" or \"interface\", got \"" + b + "\""));
+    } else if (key == "clip")
         clip = ctx.engine.resources().audioClip(json::string(v, ctx, "clip"));
     else
         return false;
@@ -55,7 +79,17 @@ AudioMixer::AudioMixer() {
     playCounts_.reserve(256);
 }
 
-void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bool main, bool loop) {
+float AudioMixer::uniform() {
+    // splitmix64
+    std::uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<float>(double(z >> 11) * (2.0 / 9007199254740992.0) - 1.0);
+}
+
+void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bool main, bool loop,
+                            float pan) {
     Voice* slot = nullptr;
     for (auto& v : voices_)
         if (!v.active) {
@@ -83,7 +117,30 @@ void AudioMixer::startVoice(AudioSource* src, AudioClipRef clip, float scale, bo
         playCounts_.emplace_back(clip, 1);
     else
         ++counted->second;
-    *slot = Voice{src, std::move(clip), 0.0, scale, main, loop, true};
+    Voice v{src, std::move(clip), 0.0, scale, main, loop, true};
+    // Equal-power pan.
+    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
+    v.gainL = std::cos(angle) * 1.41421356f;
+    v.gainR = std::sin(angle) * 1.41421356f;
+    if (src && src->bus == AudioBus::Effects && !loop) {
+        // No two presses sound quite the same: up to +-50 cents of pitch and +-1.5 dB of gain.
+        v.rate = std::exp2(uniform() * 50.0 / 1200.0);
+        const float g = std::pow(10.0f, uniform() * 1.5f / 20.0f);
+        v.gainL *= g;
+        v.gainR *= g;
+    }
+    // A loop that starts again starts somewhere else in itself, so loops started together do not sound as
+    // one doubled loop.
+    if (loop && v.clip->frames > 0) v.offset = std::floor((uniform() * 0.5 + 0.5) * double(v.clip->frames));
+    v.serial = ++serial_;
+    *slot = std::move(v);
+}
+
+bool AudioMixer::heard(const Voice& v) const {
+    int newer = 0;
+    for (const auto& o : live())
+        if (o.active && o.clip == v.clip && o.serial > v.serial) ++newer;
+    return newer < kMaxHeardPerClip;
 }
 
 void AudioMixer::trimLive() {
@@ -150,27 +207,50 @@ void AudioMixer::advance(float dt) {
         }
         std::size_t base = output_.size();
         output_.resize(base + frames * 2, 0.0f);
+        // The music steps back while a jingle sounds, and comes back after it, over about 50 ms.
+        bool jingle = false;
+        for (const auto& v : live())
+            jingle = jingle || (v.active && v.clip->ducksMusic);
+        const float duckTarget = jingle ? kDuckGain : 1.0f;
+        const float duckStep = 1.0f / (0.05f * kAudioSampleRate);
+        const float duckStart = duck_;
         for (auto& v : live()) {
             // A clip still being rendered plays as silence; its voice runs on below all the same.
-            if (!v.active || !v.clip->ready()) continue;
-            float gain = v.scale * v.source->volume * masterVolume;
+            if (!v.active || !v.clip->ready() || !heard(v)) continue;
+            const AudioBus bus = v.source->bus;
+            const float gain =
+                v.scale * v.source->volume * masterVolume * busGain[std::size_t(bus)] * kHeadroom;
             const auto& s = v.clip->samples;
-            double pos = v.position;
+            const double len = double(s.size());
+            double pos = v.position * v.rate + v.offset;
+            float duck = duckStart;
             for (std::size_t i = 0; i < frames; ++i) {
-                std::size_t idx = std::size_t(pos);
-                if (idx >= s.size()) {
+                if (pos >= len) {
                     if (!v.loop || s.empty()) break;
-                    pos -= double(s.size());
-                    idx = std::size_t(pos);
+                    pos = std::fmod(pos, len);
                 }
-                float x = s[idx] * gain;
-                output_[base + 2 * i] += x;
-                output_[base + 2 * i + 1] += x;
-                pos += 1.0;
+                float x = s[std::size_t(pos)] * gain;
+                if (bus == AudioBus::Music) {
+                    duck = duck < duckTarget ? std::min(duckTarget, duck + duckStep)
+                                             : std::max(duckTarget, duck - duckStep);
+                    x *= duck;
+                }
+                output_[base + 2 * i] += x * v.gainL;
+                output_[base + 2 * i + 1] += x * v.gainR;
+                pos += v.rate;
             }
         }
-        for (std::size_t i = base; i < output_.size(); ++i)
-            output_[i] = std::clamp(output_[i], -1.0f, 1.0f);
+        duck_ = duckStart < duckTarget ? std::min(duckTarget, duckStart + duckStep * float(frames))
+                                       : std::max(duckTarget, duckStart - duckStep * float(frames));
+        // The limiter in place of a hard clip; the clamp after it only guards against a fault upstream.
+        for (std::size_t i = 0; i < frames; ++i) {
+            float& l = output_[base + 2 * i];
+            float& r = output_[base + 2 * i + 1];
+            limiter_.process(l, r);
+            l = std::clamp(l, -1.0f, 1.0f);
+            r = std::clamp(r, -1.0f, 1.0f);
+        }
+        framesMixed_ += frames;
     }
     for (auto& v : live()) {
         if (!v.active) continue;

@@ -107,7 +107,10 @@ AudioClipRef Resources::audioClip(std::string_view path) {
     clip->name = key.substr(key.rfind('/') + 1);
     clip->sampleRate = kAudioSampleRate;
     clip->frames = plan->frames();
-    if (renderSounds_)
+    clip->ducksMusic = plan->ducksMusic();
+    if (renderAtOnce_)
+        clip->setSamples(plan->render());
+    else if (renderSounds_)
         soundWorker_->add({clip, std::move(plan)});
     else
         unrendered_.emplace_back(clip, std::move(plan));
@@ -121,6 +124,13 @@ void Resources::renderSounds(bool on) {
     if (!soundWorker_) soundWorker_ = std::make_unique<SoundWorker>();
     for (auto& job : unrendered_)
         soundWorker_->add(std::move(job));
+    unrendered_.clear();
+}
+
+void Resources::renderSoundsAtOnce() {
+    renderAtOnce_ = true;
+    for (auto& [clip, plan] : unrendered_)
+        clip->setSamples(plan->render());
     unrendered_.clear();
 }
 

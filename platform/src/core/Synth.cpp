@@ -285,6 +285,7 @@ struct Plan {
     double crossfade = 0;
     double gain = 1;
     double normalize = 0;
+    bool ducksMusic = false;
 
     void add(const Event& e) {
         if (events.size() >= kMaxEvents) fail("", "more than " + std::to_string(kMaxEvents) + " notes");
@@ -294,6 +295,10 @@ struct Plan {
 
 void parseCommon(const json& r, Plan& p) {
     p.gain = number(r, "gain", "", 1, 0, 4);
+    if (auto d = r.find("ducksMusic"); d != r.end()) {
+        if (!d->is_boolean()) fail("ducksMusic", "must be true or false");
+        p.ducksMusic = d->get<bool>();
+    }
     p.normalize = number(r, "normalize", "", 0, 0.01, 1);
     auto it = r.find("loop");
     if (it == r.end() || (it->is_boolean() && !it->get<bool>())) return;
@@ -324,7 +329,7 @@ double defaultGate(const Voice& v, const Plan& p, double start, const std::strin
 }
 
 void parseSound(const json& r, Plan& p) {
-    checkKeys(r, "", {"type", "layers", "duration", "loop", "gain", "normalize"});
+    checkKeys(r, "", {"type", "layers", "duration", "loop", "gain", "normalize", "ducksMusic"});
     parseCommon(r, p);
     p.length = number(r, "duration", "", -1, 0.001, kMaxSeconds);
     if (p.loop != Loop::None && p.length < 0) fail("", "a looping sound needs a \"duration\"");
@@ -444,7 +449,7 @@ void collectPattern(const json& track, const std::string& where, double& beat, s
 }
 
 void parseSequence(const json& r, Plan& p) {
-    checkKeys(r, "", {"type", "tempo", "beats", "loop", "gain", "normalize", "tracks"});
+    checkKeys(r, "", {"type", "tempo", "beats", "loop", "gain", "normalize", "ducksMusic", "tracks"});
     parseCommon(r, p);
     if (p.loop == Loop::Crossfade)
         fail("loop", "a sequence loops by wrapping its tails around; use \"loop\": true");
@@ -767,6 +772,26 @@ std::vector<float> render(const Plan& p, int rate, std::size_t length, const std
         }
         out.resize(length);
     }
+    // No sound carries a constant offset: square waves of uneven duty and lopsided envelopes leave one, which
+    // only eats headroom and thumps at start and end. A loop loses its mean (a filter would break the seam);
+    // anything else goes through a 20 Hz high-pass.
+    if (p.loop != Loop::None && length > 0) {
+        double mean = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            mean += out[i];
+        mean /= double(length);
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] -= static_cast<float>(mean);
+    } else {
+        const double r = 1.0 - 2.0 * 3.14159265358979 * 20.0 / rate;
+        double x1 = 0, y1 = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const double y = out[i] - x1 + r * y1;
+            x1 = out[i];
+            y1 = y;
+            out[i] = static_cast<float>(y);
+        }
+    }
     if (p.loop == Loop::None) {
         const std::size_t in = std::min(length, static_cast<std::size_t>(kFadeIn * rate) + 1);
         const std::size_t outN = std::min(length, static_cast<std::size_t>(kFadeOut * rate) + 1);
@@ -820,6 +845,10 @@ SoundRecipe::SoundRecipe(const nlohmann::json& recipe, int sampleRate) : plan_(s
 SoundRecipe::~SoundRecipe() = default;
 SoundRecipe::SoundRecipe(SoundRecipe&&) noexcept = default;
 SoundRecipe& SoundRecipe::operator=(SoundRecipe&&) noexcept = default;
+
+bool SoundRecipe::ducksMusic() const {
+    return plan_->plan.ducksMusic;
+}
 
 std::vector<float> SoundRecipe::render(const std::atomic<bool>* stop) const {
     return voltikon::render(plan_->plan, rate_, frames_, stop);

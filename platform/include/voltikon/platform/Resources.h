@@ -38,6 +38,9 @@ class Resources {
     // Whether clips get their samples: a backend with an audio device turns it on; without one nobody
     // listens and clips carry their length only.
     void renderSounds(bool on);
+    // Every clip gets its samples when it is first asked for, on the asking thread: for an offline recording
+    // of the mix, where a clip must never play as silence for a while.
+    void renderSoundsAtOnce();
     // Waits until every clip asked for so far has its samples (when rendering is on).
     void waitForSounds();
     // "Materials/Led01OnMaterial" -> content/materials/Materials/Led01OnMaterial.json (a shared prototype;
@@ -66,6 +69,7 @@ class Resources {
     std::filesystem::path contentDir_;
     StringMap<AudioClipRef> clips_;
     bool renderSounds_ = false;
+    bool renderAtOnce_ = false;
     std::unique_ptr<SoundWorker> soundWorker_;
     // Clips read while nobody listens, with their recipes, for when someone starts to.
     std::vector<std::pair<std::shared_ptr<AudioClip>, std::shared_ptr<const SoundRecipe>>> unrendered_;

@@ -27,6 +27,8 @@ class SoundRecipe {
     // How many samples render() gives.
     std::size_t frames() const { return frames_; }
     int sampleRate() const { return rate_; }
+    // A jingle: the mixer steps the music back while it sounds.
+    bool ducksMusic() const;
     // When `stop` turns true the rendering ends early and gives no samples.
     std::vector<float> render(const std::atomic<bool>* stop = nullptr) const;
 
