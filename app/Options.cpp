@@ -169,22 +169,53 @@ std::string usage(bool desktop) {
 }
 
 std::optional<std::string> readScriptFile(const std::string& path) {
+    std::string why;
+    return readScriptFile(path, why);
+}
+
+std::optional<std::string> readScriptFile(const std::string& path, std::string& why) {
+    // Only a regular file of bounded size: a FIFO would block the open and /dev/zero never ends.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    const auto st = std::filesystem::status(path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) {
+        why = "cannot read script " + path;
+        return std::nullopt;
+    }
+    if (ec) {
+        why = "cannot read script " + path + ": " + ec.message();
+        return std::nullopt;
+    }
+    if (st.type() == std::filesystem::file_type::directory) {
+        why = "--run: " + path + " is a folder, not a script";
+        return std::nullopt;
+    }
+    if (st.type() != std::filesystem::file_type::regular) {
+        why = "script " + path + " is not a regular file";
+        return std::nullopt;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxScriptBytes) {
+        why = "script " + path + " is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+        return std::nullopt;
+    }
     std::ifstream in(path);
-    if (!in) return std::nullopt;
+    if (!in) {
+        why = "cannot read script " + path;
+        return std::nullopt;
+    }
     std::stringstream text;
     text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
+    if (in.bad()) {
+        why = "cannot read script " + path;
+        return std::nullopt;
+    }
     return text.str();
 }
 
 std::string loadScript(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw std::invalid_argument("--run: " + path + " is a folder, not a script");
-    auto text = readScriptFile(path);
-    if (!text) throw std::invalid_argument("cannot read script " + path);
+    std::string why;
+    auto text = readScriptFile(path, why);
+    if (!text) throw std::invalid_argument(why);
     if (!scenarioHasCommands(*text)) throw std::invalid_argument("script " + path + " has no commands");
     return *text;
 }

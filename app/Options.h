@@ -45,8 +45,13 @@ inline constexpr double kDefaultSeconds = 5.0;
 Options parseOptions(const std::vector<std::string>& args, bool desktop);
 std::string usage(bool desktop);
 
-// The whole text of a scenario script; nothing when the file cannot be read or is a folder.
+// Largest scenario script read; the longest real one is a few kilobytes.
+inline constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t(16) << 20;
+
+// The whole text of a scenario script; nothing when the file cannot be read, or is not a regular file of at
+// most kMaxScriptBytes (a folder, a FIFO, a device, a symlink loop). `why` says which.
 std::optional<std::string> readScriptFile(const std::string& path);
+std::optional<std::string> readScriptFile(const std::string& path, std::string& why);
 // The script that --run names; throws std::invalid_argument for a folder, an unreadable file or a script
 // without a single command.
 std::string loadScript(const std::string& path);

@@ -19,7 +19,10 @@ std::vector<std::string> recipesUnder(const fs::path& dir) {
     std::vector<std::string> v;
     if (!fs::is_directory(dir)) return v;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        // Anything named .json but a folder is listed, so that loading it reports a FIFO, a device or a
+        // symlink loop instead of skipping it (and the non-throwing check, as a loop's status is an error).
+        std::error_code ec;
+        if (e.path().extension() != ".json" || e.is_directory(ec)) continue;
         fs::path rel = fs::relative(e.path(), dir);
         if (rel == "index.json") continue;
         rel.replace_extension();

@@ -1,4 +1,6 @@
 #include "game/frontend/Texts.h"
+#include "voltikon/platform/Errors.h"
+#include "voltikon/platform/Resources.h"
 
 #include <algorithm>
 #include <fstream>
@@ -22,6 +24,11 @@ using nlohmann::json;
 }
 
 json readJson(const std::filesystem::path& file) {
+    try {
+        requireContentFile(file, "text tables");
+    } catch (const ContentError& e) {
+        fail(file, e.what());
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) fail(file, "cannot open the file");
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -3,9 +3,13 @@
 
 #include "game/audio/MusicController.h"
 #include "game/audio/SoundController.h"
+#include "game/frontend/FrontendCommon.h"
+#include "game/frontend/Texts.h"
 #include "voltikon/platform/Engine.h"
+#include "voltikon/platform/Widgets.h"
 
 #include <algorithm>
+#include <iostream>
 #include <iterator>
 #include <string_view>
 
@@ -26,13 +30,17 @@ void GameSaveLoadController::describe(ClassBuilder<GameSaveLoadController>& c) {
         .field("timerVisible", &GameSaveLoadController::timerVisible, voltikon::State)
         .field("lastPlayed", &GameSaveLoadController::lastPlayed, voltikon::Traced | voltikon::State)
         .field("lastPage", &GameSaveLoadController::lastPage, voltikon::Traced | voltikon::State)
-        .field("levelRecord", &GameSaveLoadController::levelRecord, voltikon::State);
+        .field("levelRecord", &GameSaveLoadController::levelRecord, voltikon::State)
+        .field("toldProgressNotKept", &GameSaveLoadController::toldNotKept_, voltikon::State);
     c.op("loadSettings", &GameSaveLoadController::loadSettings)
+        .op("progressNotKept", &GameSaveLoadController::progressNotKept)
         .op("saveSettings", &GameSaveLoadController::saveSettings)
         .op("resetSettings", &GameSaveLoadController::resetSettings);
 }
 
 namespace {
+
+constexpr const char* kNoticePrefab = "SaveNotice";
 
 struct SystemLanguage {
     std::string_view code;
@@ -89,11 +97,45 @@ void GameSaveLoadController::start() {
     MusicController = &engine().requireComponent<::voltikon::game::MusicController>("MusicController");
     SoundController = &engine().requireComponent<::voltikon::game::SoundController>("SoundController");
     defaultLanguage = defaultLanguageFor(engine().os().systemLanguage);
+    failuresAtStart_ = saveWriter().failures();
     // Loading comes before the table so that it can never depend on it.
     loadSettings();
     fillLevelTable();
     lastPlayed = -1;
     lastPage = -1;
+}
+
+void GameSaveLoadController::update() {
+    // A save lands away from the frames; one that failed is noticed in the frame after.
+    if (!toldNotKept_ && saveTarget_ && saveWriter().failures() > failuresAtStart_) progressNotKept();
+    if (noticeLeft_ > 0.0f) {
+        noticeLeft_ -= engine().deltaTime();
+        if (noticeLeft_ <= 0.0f)
+            if (GameObject* band = notice_.get()) engine().destroy(*band);
+    }
+}
+
+void GameSaveLoadController::progressNotKept() {
+    if (toldNotKept_) return;
+    toldNotKept_ = true;
+    std::cerr << "voltikon: progress is not being saved (" << saveFile().string()
+              << " cannot be written); every save tries again\n";
+    Engine& e = engine();
+    std::error_code ec;
+    if (!std::filesystem::exists(
+            e.resources().contentDir() / "prefabs" / (std::string(kNoticePrefab) + ".json"), ec))
+        return;
+    GameObject& band = e.instantiate(kNoticePrefab);
+    band.dontDestroyOnLoad();
+    if (TextTables::isLanguage(actualLanguage)) {
+        const TextTables& t = frontend::texts(e);
+        if (t.has(text_table::progressNotKept, actualLanguage))
+            if (GameObject* label = band.findChild("Band/Text"))
+                if (auto* text = label->getComponent<Text>())
+                    text->text = t.get(text_table::progressNotKept, actualLanguage);
+    }
+    notice_ = Handle<GameObject>(band);
+    noticeLeft_ = kNoticeSeconds;
 }
 
 void GameSaveLoadController::fillLevelTable() {
@@ -183,7 +225,7 @@ void GameSaveLoadController::prepareSave() {
 void GameSaveLoadController::saveSettings() {
     if (engine().os().persistentDataPath.empty()) return;
     prepareSave();
-    // Replaces the file atomically; a failed write keeps the old file and is not the player's concern.
+    // Replaces the file atomically; a failed write keeps the old file, and update() tells the player.
     encodeSaveData(
         settingsToSave(actualLanguage, actualMusicVolume, actualSfxVolume, timerVisible, levelRecord),
         saveBytes_);

@@ -1,6 +1,8 @@
 #pragma once
 #include "game/state/SaveFile.h"
 #include "voltikon/platform/Component.h"
+#include "voltikon/platform/GameObject.h"
+#include "voltikon/platform/Handle.h"
 #include "voltikon/platform/Registry.h"
 
 #include <array>
@@ -47,6 +49,7 @@ class GameSaveLoadController : public Behaviour {
 
     void awake() override;
     void start() override;
+    void update() override;
 
     // Level table queries. A bad slot is the caller's error; it throws std::out_of_range.
     std::string getLevelName(int slot) const;
@@ -62,6 +65,13 @@ class GameSaveLoadController : public Behaviour {
     void loadSettings();
     void saveSettings();
     void resetSettings();
+
+    // Progress is not being kept (a save failed to land, or the device keeps no storage): tells the player
+    // once per run with a band at the top of the screen in their language. Every later save still tries.
+    void progressNotKept();
+    bool toldProgressNotKept() const { return toldNotKept_; }
+    // How long the band stays, in game seconds.
+    static constexpr float kNoticeSeconds = 6.0f;
 
     // Registers the fields scenes and scripts see, private ones included where inspection needs them.
     static void describe(ClassBuilder<GameSaveLoadController>& c);
@@ -87,6 +97,10 @@ class GameSaveLoadController : public Behaviour {
     std::array<float, numberOfLevels> levelStar3level{};
     std::array<float, numberOfLevels> levelRecord{};
     bool corruptData = false;
+    std::size_t failuresAtStart_ = 0;
+    bool toldNotKept_ = false;
+    Handle<GameObject> notice_;
+    float noticeLeft_ = 0.0f;
     std::optional<SaveTarget> saveTarget_;
     std::string saveTargetFolder_;
     std::vector<std::uint8_t> saveBytes_;

@@ -106,7 +106,7 @@ LoadResult readSaveFile(const std::filesystem::path& file);
 // name), flushes it to disk, renames it over `file`, then flushes the folder.
 // On failure before the rename the old file is untouched and the temporary file is removed. Returns false
 // on any failure (including the final folder flush, when the new content is in place but not known to be
-// durable); the game does not tell the player either way.
+// durable); the game state tells the player once that progress is not being kept.
 bool writeSaveFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
 // The names a save uses (the file, its temporary name beside it, the folder), made once so that a save in a

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace voltikon::app {
@@ -104,10 +105,13 @@ TEST(Options, ValuesAreKeptExactly) {
 TEST(Options, ScriptsThatCannotRunAreRefused) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("voltikon-options-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "empty.vsc");
     std::ofstream(dir / "comments.vsc") << "#! --screen 100x100\n# only a comment\n\n   \n";
     std::ofstream(dir / "one.vsc") << "# a comment\nwait 1\n";
+    ::mkfifo((dir / "fifo.vsc").c_str(), 0600);
+    std::filesystem::create_symlink("loop.vsc", dir / "loop.vsc");
     const struct {
         std::string path;
         const char* error;
@@ -117,6 +121,10 @@ TEST(Options, ScriptsThatCannotRunAreRefused) {
         {(dir / "empty.vsc").string(), "has no commands"},
         {(dir / "comments.vsc").string(), "has no commands"},
         {(dir / "one.vsc").string(), nullptr},
+        // Neither may hang the reader: a FIFO nobody writes, a device that never ends, a symlink loop.
+        {(dir / "fifo.vsc").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {(dir / "loop.vsc").string(), "cannot read script"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 
@@ -198,6 +200,103 @@ TEST(EngineLoadChecks, PrefabCyclesAndAbsurdDepthAreContentErrorsNotCrashes) {
     const std::string chain = content.loadError("Chain");
     EXPECT_NE(chain.find("nested deeper"), std::string::npos) << chain;
     EXPECT_NE(chain.find("prefabs/Link0.json"), std::string::npos) << chain;
+}
+
+TEST(EngineLoadChecks, PrefabsThatFanOutAreRefusedNamingThePrefab) {
+    ContentFolder content;
+    // Ten prefabs, each holding ten of the next: ten billion objects.
+    const int kLevels = 10;
+    for (int i = 0; i < kLevels; ++i) {
+        std::string children;
+        for (int k = 0; k < 10; ++k)
+            children += std::string(k ? "," : "") + R"({"prefab": "Fan)" + std::to_string(i + 1) + R"("})";
+        content.write("prefabs/Fan" + std::to_string(i) + ".json",
+                      R"({"root": {"name": "F", "children": [)" + children + "]}}");
+    }
+    content.write("prefabs/Fan" + std::to_string(kLevels) + ".json", R"({"root": {"name": "Leaf"}})");
+    content.write("scenes/Fan.json", R"({"objects": [{"prefab": "Fan0"}]})");
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string fan = content.loadError("Fan");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_NE(fan.find("expands to more than"), std::string::npos) << fan;
+    EXPECT_NE(fan.find("prefabs/Fan0.json"), std::string::npos) << fan;
+    EXPECT_LT(seconds, 30.0);
+    // Instantiating it directly is refused the same way.
+    EngineConfig cfg;
+    cfg.contentDir = content.root();
+    Engine engine(cfg);
+    EXPECT_THROW(engine.instantiate("Fan0"), ContentError);
+}
+
+TEST(EngineLoadChecks, ValuesThatMakeNoPictureAreRefused) {
+    const struct {
+        const char* name;
+        const char* object; // the object's keys and components
+        const char* detail;
+    } cases[] = {
+        {"a view of 180 degrees", R"("components": [{"type": "Camera", "fieldOfView": 180}])", "fieldOfView"},
+        {"a view of 0 degrees", R"("components": [{"type": "Camera", "fieldOfView": 0}])", "fieldOfView"},
+        {"a negative far clip", R"("components": [{"type": "Camera", "farClip": -5}])", "farClip"},
+        {"a far clip before the near one",
+         R"("components": [{"type": "Camera", "nearClip": 2, "farClip": 1}])", "farClip"},
+        {"a near clip of 0", R"("components": [{"type": "Camera", "nearClip": 0}])", "nearClip"},
+        {"a rotation of 1e35", R"("rotation": [0, 1e35, 0])", "rotation"},
+        {"a rotation key of 1e35",
+         R"("components": [{"type": "Animation", "clips": [{"name": "c", "tracks": [{"property": "rotation",
+             "keys": [[0, 0, 0, 0], [1, 0, 1e35, 0]]}]}]}])",
+         "angles"},
+        {"a clip of length 0",
+         R"("components": [{"type": "Animation", "clips": [{"name": "c", "length": 0, "tracks": [
+             {"property": "position", "keys": [[0, 0, 0, 0]]}]}]}])",
+         "length"},
+        {"a clip whose keys all lie at 0",
+         R"("components": [{"type": "Animation", "clips": [{"name": "c", "tracks": [
+             {"property": "position", "keys": [[0, 0, 0, 0]]}]}]}])",
+         "length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentFolder content;
+        content.write("scenes/S.json", std::string(R"({"objects": [{"name": "Thing", )") + c.object + "}]}");
+        const std::string e = content.loadError("S");
+        EXPECT_NE(e.find("scenes/S.json"), std::string::npos) << e;
+        EXPECT_NE(e.find(c.detail), std::string::npos) << e;
+    }
+    // The ordinary values load.
+    ContentFolder content;
+    content.write("scenes/S.json", R"({"objects": [{"name": "Eye", "rotation": [0, 540, -90], "components": [
+        {"type": "Camera", "fieldOfView": 179, "nearClip": 0.01, "farClip": 1e6}]}]})");
+    EXPECT_EQ(content.loadError("S"), "(loaded without an error)");
+}
+
+TEST(EngineLoadChecks, ContentThatIsNoRegularFileIsAClearErrorNotAHangOrACrash) {
+    ContentFolder content;
+    const auto scenes = content.root() / "scenes";
+    std::filesystem::create_symlink("Loop.json", scenes / "Loop.json");
+    ASSERT_EQ(::mkfifo((scenes / "Fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scenes / "Zero.json");
+    std::filesystem::create_directory(scenes / "Folder.json");
+    std::filesystem::create_symlink("Loop.json", content.root() / "prefabs" / "Loop.json");
+    content.write("scenes/UsesLoop.json", R"({"objects": [{"prefab": "Loop"}]})");
+    const struct {
+        const char* scene;
+        const char* detail;
+    } cases[] = {
+        {"Loop", "cannot be read"},       {"Fifo", "not a regular file"},    {"Zero", "not a regular file"},
+        {"Folder", "not a regular file"}, {"UsesLoop", "prefabs/Loop.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string e = content.loadError(c.scene);
+        EXPECT_NE(e.find(c.detail), std::string::npos) << e;
+        EXPECT_NE(e.find(std::string(c.scene) == "UsesLoop" ? "Loop.json" : c.scene), std::string::npos) << e;
+        // The deferred load checks that the scene is there without throwing anything but a content error.
+        EngineConfig cfg;
+        cfg.contentDir = content.root();
+        Engine engine(cfg);
+        EXPECT_NO_THROW(engine.loadScene(c.scene));
+        EXPECT_THROW(engine.frame(), ContentError);
+    }
 }
 
 } // namespace

@@ -316,8 +316,14 @@ AnimationClipRef parseAnimationClip(const nlohmann::json& j, const std::string& 
                 key.time = k[0].get<float>();
                 if (key.time < last) throw fail2("keys must be in time order");
                 last = key.time;
-                for (std::size_t d = 0; d < dims; ++d)
-                    key.value[int(d)] = k[d + 1].get<float>();
+                if (!std::isfinite(key.time)) throw fail2("key " + k.dump() + ": its time must be finite");
+                for (std::size_t d = 0; d < dims; ++d) {
+                    const double v = k[d + 1].get<double>();
+                    if (tr.property == AnimProperty::Rotation && !(std::fabs(v) <= kMaxAngleDegrees))
+                        throw fail2("key " + k.dump() + ": angles must be at most " +
+                                    std::to_string(int(kMaxAngleDegrees)) + " degrees");
+                    key.value[int(d)] = float(v);
+                }
                 maxTime = std::fmax(maxTime, key.time);
                 tr.keys.push_back(key);
             }
@@ -325,7 +331,8 @@ AnimationClipRef parseAnimationClip(const nlohmann::json& j, const std::string& 
         }
     }
     clip->length = j.contains("length") ? j["length"].get<float>() : maxTime;
-    if (clip->length < 0) throw fail2("negative length");
+    // A clip of no length has no frame to show, and its wrapped time divides by its length.
+    if (!(clip->length > 0) || !std::isfinite(clip->length)) throw fail2("its length must be more than 0");
     return clip;
 }
 

@@ -74,6 +74,7 @@ bool nestedDeeperThan(std::string_view text, int limit) {
 
 nlohmann::json readContentJson(const std::filesystem::path& file, const std::string& what) {
     const std::string key = file.string();
+    requireContentFile(file, what);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError("missing " + what + " (looked for " + key + ")");
     // Parsed from memory: the stream reader takes a virtual call a character, the text parser none. Read in

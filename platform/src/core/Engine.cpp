@@ -548,7 +548,7 @@ ObjectKeys objectKeys(const nlohmann::json& d) {
 
 static void applyTransform(GameObject& obj, const ObjectKeys& k, LoadContext& ctx) {
     if (k.position) obj.setLocalPosition(json::vec3(*k.position, ctx, "position"));
-    if (k.rotation) obj.setLocalEulerAngles(json::vec3(*k.rotation, ctx, "rotation"));
+    if (k.rotation) obj.setLocalEulerAngles(json::angles(*k.rotation, ctx, "rotation"));
     if (k.scale) {
         auto& s = *k.scale;
         obj.setLocalScale(s.is_number() ? Vec3(s.get<float>()) : json::vec3(s, ctx, "scale"));
@@ -691,6 +691,9 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
         }
     } else {
         std::string name = nameDesc ? json::string(*nameDesc, ctx, "name") : std::string("Object");
+        if (created.size() >= kMaxBuiltObjects)
+            throw ContentError(ctx.error("expands to more than " + std::to_string(kMaxBuiltObjects) +
+                                         " objects" + prefabChainText()));
         obj = &newObject(name, parent);
         created.push_back(obj);
         if (obj->name() == shownName)

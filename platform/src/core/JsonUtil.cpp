@@ -1,4 +1,5 @@
 #include "JsonUtil.h"
+#include <cmath>
 
 namespace voltikon::json {
 
@@ -19,6 +20,15 @@ Vec2 vec2(const nlohmann::json& j, const LoadContext& ctx, const char* key) {
 }
 Vec3 vec3(const nlohmann::json& j, const LoadContext& ctx, const char* key) {
     if (!numArray(j, 3)) throw bad(ctx, key, "an array of 3 numbers", j);
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+Vec3 angles(const nlohmann::json& j, const LoadContext& ctx, const char* key) {
+    if (!numArray(j, 3)) throw bad(ctx, key, "an array of 3 numbers", j);
+    for (auto& e : j)
+        if (!(std::fabs(e.get<double>()) <= kMaxAngleDegrees))
+            throw bad(ctx, key,
+                      ("3 angles of at most " + std::to_string(int(kMaxAngleDegrees)) + " degrees").c_str(),
+                      j);
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 Vec4 vec4(const nlohmann::json& j, const LoadContext& ctx, const char* key) {

@@ -8,6 +8,8 @@ namespace voltikon::json {
 Vec2 vec2(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 Vec3 vec3(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 Vec4 vec4(const nlohmann::json& j, const LoadContext& ctx, const char* key);
+// Euler angles in degrees: finite and within kMaxAngleDegrees, past which a float no longer holds a degree.
+Vec3 angles(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 float number(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 int integer(const nlohmann::json& j, const LoadContext& ctx, const char* key);
 bool boolean(const nlohmann::json& j, const LoadContext& ctx, const char* key);

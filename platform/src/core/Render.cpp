@@ -46,7 +46,7 @@ bool MeshRenderer::loadProperty(std::string_view key, const nlohmann::json& v, L
                 else if (k == "position")
                     part.position = json::vec3(*it, ctx, "position");
                 else if (k == "rotation")
-                    part.rotation = json::vec3(*it, ctx, "rotation");
+                    part.rotation = json::angles(*it, ctx, "rotation");
                 else if (k == "size")
                     part.size = json::vec3(*it, ctx, "size");
                 else if (k == "material")
@@ -91,6 +91,18 @@ void Light::onDisable() {}
 
 Mat4 Camera::viewMatrix() const {
     return glm::inverse(gameObject().worldMatrix());
+}
+
+void Camera::onLoaded() {
+    // A view of 0 or 180 degrees, clips at or behind the eye or a far clip before the near one make a
+    // projection that shows nothing, or NaN.
+    const bool fov = fieldOfView > 0.0f && fieldOfView < 180.0f;
+    const bool clips = nearClip > 0.0f && std::isfinite(farClip) && farClip > nearClip;
+    if (!fov || !clips)
+        throw ContentError("camera '" + gameObject().path() + "': fieldOfView " +
+                           std::to_string(fieldOfView) + ", nearClip " + std::to_string(nearClip) +
+                           ", farClip " + std::to_string(farClip) +
+                           ": the view must lie between 0 and 180 degrees and 0 < nearClip < farClip");
 }
 
 Mat4 Camera::projectionMatrix(float aspect) const {

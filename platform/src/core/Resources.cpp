@@ -14,6 +14,22 @@
 
 namespace voltikon {
 
+std::uintmax_t requireContentFile(const std::filesystem::path& file, const std::string& what) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(file, ec);
+    if (st.type() == std::filesystem::file_type::not_found)
+        throw ContentError("missing " + what + " (looked for " + file.string() + ")");
+    if (ec) throw ContentError(file.string() + ": cannot be read: " + ec.message());
+    if (st.type() != std::filesystem::file_type::regular)
+        throw ContentError(file.string() + ": not a regular file (" + what + ")");
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) throw ContentError(file.string() + ": cannot be read: " + ec.message());
+    if (size > kMaxContentFileBytes)
+        throw ContentError(file.string() + ": " + std::to_string(size) + " bytes, more than the " +
+                           std::to_string(kMaxContentFileBytes) + " a content file may have");
+    return size;
+}
+
 Resources::Resources(std::filesystem::path contentDir)
     : contentDir_(std::move(contentDir)), prefetch_(std::make_unique<ContentPrefetch>(contentDir_)) {}
 
@@ -247,6 +263,7 @@ PictureRef Resources::picture(const std::string& path) {
     auto it = pictures_.find(path);
     if (it != pictures_.end()) return it->second;
     const auto file = contentDir_ / "pictures" / (path + ".json");
+    requireContentFile(file, "picture '" + path + "'");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError("missing picture '" + path + "' (looked for " + file.string() + ")");
     // The size comes first in a picture file: its head is read, and the whole file only when the size is
@@ -310,7 +327,10 @@ const std::string& Resources::prefabFile(const std::string& name) {
     return prefabEntry(name).file;
 }
 bool Resources::sceneExists(const std::string& name) const {
-    return std::filesystem::exists(contentDir_ / "scenes" / (name + ".json"));
+    // Whatever is there counts, a symlink loop included: loading it names what is wrong with it.
+    std::error_code ec;
+    return std::filesystem::symlink_status(contentDir_ / "scenes" / (name + ".json"), ec).type() !=
+           std::filesystem::file_type::not_found;
 }
 std::vector<std::string> Resources::sceneNames() const {
     std::vector<std::string> v;

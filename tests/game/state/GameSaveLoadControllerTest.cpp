@@ -361,12 +361,14 @@ TEST(SaveSettings, TheNextRunStartsWithWhatWasSavedButWithoutItsNavigation) {
     EXPECT_EQ(second.state().lastPage, -1);
 }
 
-TEST(SaveSettings, AFailedWriteKeepsTheOldFileAndGoesUnnoticed) {
+TEST(SaveSettings, AFailedWriteKeepsTheOldFileTellsThePlayerOnceAndTheNextSaveTriesAgain) {
     TempDataDir dir;
     Boot run(dir, kSystem);
     run.start();
     const auto before = dir.onDisk();
     ASSERT_TRUE(before.has_value());
+    EXPECT_FALSE(run.state().toldProgressNotKept());
+    EXPECT_EQ(run.engine->find("SaveNotice"), nullptr);
     // A file-size limit makes the write fail part-way, as a full disk would (and works even as root).
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -379,10 +381,45 @@ TEST(SaveSettings, AFailedWriteKeepsTheOldFileAndGoesUnnoticed) {
     EXPECT_NO_THROW(run.state().saveSettings());
     saveWriter().flush(); // the write happens away from the frame, under the same limit
     EXPECT_EQ(saveWriter().failures(), failuresBefore + 1);
+    run.state().saveSettings(); // a second failure says nothing more
+    saveWriter().flush();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(dir.onDisk(), before);
     EXPECT_EQ(run.state().getLevelRecord(2), 9.5f);
+    // The frame after tells the player, in their language (German here), once.
+    run.frames(1);
+    EXPECT_TRUE(run.state().toldProgressNotKept());
+    GameObject* band = run.engine->find("SaveNotice");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->findChild("Band/Text")->getComponent<Text>()->text,
+              "Dein Fortschritt wird gerade nicht gespeichert");
+    // The band goes after a few seconds and does not come back.
+    run.frames(int(GameSaveLoadController::kNoticeSeconds * 60) + 2);
+    EXPECT_EQ(run.engine->find("SaveNotice"), nullptr);
+    // With room again, the next save keeps everything the game holds.
+    run.state().saveSettings();
+    saveWriter().flush();
+    const LoadResult now = readSaveFile(dir.saveFile());
+    ASSERT_EQ(now.status, LoadStatus::Ok);
+    EXPECT_EQ(now.data.levelRecord[2], 9.5f);
+    run.frames(2);
+    EXPECT_EQ(run.engine->find("SaveNotice"), nullptr);
+}
+
+TEST(SaveSettings, ASaveFileTurnedIntoAFolderIsToldAndLeftAsItIs) {
+    TempDataDir dir;
+    Boot run(dir, kSystem);
+    run.start();
+    std::filesystem::remove(dir.saveFile());
+    std::filesystem::create_directories(dir.saveFile() / "keep");
+    run.state().setLevelRecord(0, 2.5f);
+    run.state().saveSettings();
+    saveWriter().flush();
+    run.frames(1);
+    EXPECT_TRUE(run.state().toldProgressNotKept());
+    EXPECT_NE(run.engine->find("SaveNotice"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.saveFile() / "keep"));
 }
 
 TEST(ResetSettings, PutsTheDefaultsInAndSavesThemButLeavesThePageAndThePlayers) {

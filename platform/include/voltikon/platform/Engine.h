@@ -275,6 +275,13 @@ class Engine {
 // While building objects from JSON: where we are, for error messages.
 // Deepest nesting of objects a scene may build (prefabs included); real content stays far below it.
 inline constexpr int kMaxObjectDepth = 64;
+// Most objects one scene load or one instantiation may build (prefabs included). The biggest level has a few
+// hundred; prefabs that each hold several of the next would otherwise expand without end for all practical
+// purposes (ten levels of ten make ten billion).
+inline constexpr std::size_t kMaxBuiltObjects = 20000;
+// Largest angle a scene or clip may give, in degrees (a hundred turns): far beyond what content turns, and
+// far below where a float loses whole degrees.
+inline constexpr double kMaxAngleDegrees = 36000.0;
 
 struct LoadContext {
     Engine& engine;

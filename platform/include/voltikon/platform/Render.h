@@ -86,6 +86,7 @@ class Camera : public Component {
     float farClip = 1000.0f;
     Vec4 backgroundColor{0.1f, 0.1f, 0.12f, 1.0f};
 
+    void onLoaded() override;
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
     // Screen point in pixels (origin bottom-left) to a world ray.

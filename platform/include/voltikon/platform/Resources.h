@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,14 @@ class ContentPrefetch;
 
 // Deepest nesting of arrays and objects a content file may have.
 inline constexpr int kMaxJsonDepth = 256;
+// Largest content file read: the biggest real one is a few hundred kilobytes, and a device or a runaway
+// generator must not be read into memory.
+inline constexpr std::uintmax_t kMaxContentFileBytes = std::uintmax_t(64) << 20;
+
+// The size of a content file, after checking that it is one: a regular file (through symlinks) of at most
+// kMaxContentFileBytes. Throws ContentError naming the file when it is missing, when it is a folder, a FIFO,
+// a device or a symlink loop, or when it is too large; a FIFO or /dev/zero would otherwise hang the reader.
+std::uintmax_t requireContentFile(const std::filesystem::path& file, const std::string& what);
 
 class Resources {
   public:
