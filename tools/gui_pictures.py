@@ -17,7 +17,9 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 CONTENT = os.path.join(ROOT, "content")
-LEVELS = ["Level01%02d" % i for i in range(1, 19)]
+LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in range(1, 4)]
+# The chapter-three lamps name their on material by number: off material to on material.
+LAMP03_ON = {"Led0302_mat2": "Led0302_mat3", "Led0302_mat4": "Led0302_mat5"}
 
 
 def load(path):
@@ -239,6 +241,9 @@ class Machine:
         lamp = prefab and prefab.startswith("Led") and "OffMaterial" in path
         if lamp and self.lit:
             path = path.replace("OffMaterial", "OnMaterial")
+        off03 = path.rsplit("/", 1)[-1]
+        if prefab and prefab.startswith("Led030") and off03 in LAMP03_ON and self.lit:
+            path = path.replace(off03, LAMP03_ON[off03])
         mat = material(path)
         colour = mat.get("colors", {}).get("_Color", [1, 1, 1, 1])
         emission = mat.get("colors", {}).get("_EmissionColor")
@@ -1017,6 +1022,45 @@ def hint0118():
     h.add(badge(h.at("BigRedButton_button", 0.85, -0.75), 6))
     # The lid swings open once the switches are right.
     h.add(arrow(h.at("BigRedButton_button", -0.95, 0.2), h.at("BigRedButton_button", -0.95, -0.75)))
+    return h
+
+
+# --- chapter three ------------------------------------------------------------------------------------
+
+
+def hint0301():
+    # Each channel pressed once; its lamp comes a moment later; all three lit, the headphones turn green.
+    h = Hint("Level0301")
+    lit_only(h, "Level0301", ["Led0302_1"])
+    for n in ("Button0301_1", "Button0301_2", "Button0301_3"):
+        h.add(press(h, n))
+        h.add(clock(h.at(n, 0.5, -0.45), r=14))
+    h.add(arrow(h.at("Button0301_3", 0.1, -0.7), h.at("Headphones0301_1", 0, 0.6)))
+    h.add(check(h.at("Headphones0301_1", 0, 0)))
+    return h
+
+
+def hint0302():
+    # The amber lamp blinks; the key is tapped each time it lights; the red row fills.
+    h = Hint("Level0302", lit=False)
+    lit_only(h, "Level0302", ["Led03022_1"] + ["Led0302_%d" % i for i in range(1, 9)])
+    h.add(blink(h.at("Led03022_1"), h.size("Led03022_1", 0.3)))
+    h.add(press(h, "Button0302_1"))
+    h.add(arrow(h.at("Button0302_1", 0, -0.55), h.at("Led03022_1", 0, 0.3)))
+    h.add(times(h.at("Button0302_1", 0.85, 0), 8, size=34))
+    h.add(arrow(h.at("Led0302_1", 0, 0.35), h.at("Led0302_8", 0, 0.35)))
+    return h
+
+
+def hint0303():
+    # Held while the red row fills, let go where the amber lamp marks: the first note is four lamps long.
+    h = Hint("Level0303")
+    lit_only(h, "Level0303", ["Led03022_4", "Led0302_1", "Led0302_2", "Led0302_3", "Led0302_4"])
+    h.add(hand(h.at("Button0305_1", 0.05, 0.05), size=0.9))
+    h.add(clock(h.at("Button0305_1", 0.8, -0.2), r=18))
+    h.add(arrow(h.at("Led0302_1", 0, 0.45), h.at("Led0302_4", 0, 0.45)))
+    h.add(check(h.at("Led03022_4", 0, -0.45), 0.7))
+    h.add(times(h.at("Button0305_1", -0.85, -0.2), 3, size=34))
     return h
 
 

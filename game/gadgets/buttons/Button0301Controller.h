@@ -22,6 +22,9 @@ class Button0301Controller : public TouchGadget03 {
     void start() override;
     void update() override;
 
+    // Whether its lamp is lit: on, and the switching-on clip has ended.
+    bool lit() const { return myLight != nullptr && myLight->enabled(); }
+
     static void describe(ClassBuilder<Button0301Controller>& c);
 };
 

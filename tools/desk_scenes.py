@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Writes the scenes of chapter three (content/scenes/Level03NN.json): the studio desk every level stands on
+and each level's controls on it. Run it after changing a layout: python3 tools/desk_scenes.py
+
+The desk: a matte black face with a brushed aluminium meter bridge along its top edge (the red tally lamps on
+the left, the headphones on the right), aluminium channel strips, printed lines that show what feeds what.
+The camera looks straight down: screen-up is -Z, screen-right +X; the face is 4 wide and 6.2 tall."""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+PANEL_W, PANEL_H, PANEL_Z = 4.0, 6.2, 0.3
+BRIDGE_Z = -2.15  # centre of the meter bridge
+
+
+def box(pos, size, material, **extra):
+    part = {"shape": "box", "position": list(pos), "size": list(size), "material": material}
+    part.update(extra)
+    return part
+
+
+def desk(parts=()):
+    """The face, its rim, the meter bridge and whatever a level prints on it (material 2 is the print,
+    3 the aluminium, 4 the band paint)."""
+    face = [
+        box([0, -0.15, 0], [PANEL_W, 0.3, PANEL_H], 0),
+        box([0, -0.16, 0], [PANEL_W + 0.12, 0.28, PANEL_H + 0.12], 1, bevel=0.02),
+        box([0, 0.004, BRIDGE_Z - PANEL_Z], [PANEL_W - 0.1, 0.008, 1.45], 3),
+        box([0, 0.009, BRIDGE_Z - PANEL_Z + 0.74], [PANEL_W - 0.1, 0.004, 0.025], 2),
+    ]
+    return {
+        "name": "Panel",
+        "position": [0, 0, PANEL_Z],
+        "components": [
+            {
+                "type": "MeshRenderer",
+                "parts": face + [dict(p, position=[p["position"][0], p["position"][1], p["position"][2] - PANEL_Z])
+                                 for p in parts],
+                "materials": ["Materials/Desk03Face", "Materials/Desk03Rim", "Materials/Desk03Print",
+                              "Materials/Desk03Alu", "Materials/Desk03Band"],
+            }
+        ],
+    }
+
+
+def line(x0, z0, x1, z1, width=0.03):
+    """A printed line from (x0, z0) to (x1, z1), straight across or straight down."""
+    if abs(x1 - x0) > abs(z1 - z0):
+        return box([(x0 + x1) / 2, 0.006, (z0 + z1) / 2], [abs(x1 - x0) + width, 0.004, width], 2)
+    return box([(x0 + x1) / 2, 0.006, (z0 + z1) / 2], [width, 0.004, abs(z1 - z0) + width], 2)
+
+
+def strip(x, z, w, h):
+    """An aluminium channel strip set into the face."""
+    return box([x, 0.003, z], [w, 0.006, h], 3, bevel=0.01)
+
+
+def screws():
+    return [{"prefab": "Screw", "name": f"Screw{i + 1}", "position": [x, 0, z]}
+            for i, (x, z) in enumerate([(-1.86, -2.72), (1.86, -2.72), (-1.86, 3.32), (1.86, 3.32)])]
+
+
+def obj(prefab, name, x, z, scale=None, **extra):
+    o = {"prefab": prefab, "name": name, "position": [x, 0, z]}
+    if scale is not None:
+        o["scale"] = scale
+    o.update(extra)
+    return o
+
+
+def headphones():
+    return obj("Headphones0301", "Headphones0301_1", 1.2, BRIDGE_Z, 0.95,
+               comment="The goal: pulsing red until the level is solved.")
+
+
+def tally(names, first_x=-1.55, step=0.36, z=BRIDGE_Z, scale=0.55):
+    return [obj("Led0302", n, first_x + i * step, z, scale) for i, n in enumerate(names)]
+
+
+def scene(name, comment, script, children):
+    return {
+        "comment": comment,
+        "objects": [
+            {
+                "name": "Main Camera",
+                "position": [0, 10, 0],
+                "rotation": [-90, 0, 0],
+                "comment": "Looks straight down at the desk: screen-up is -Z, screen-right +X.",
+                "components": [{"type": "Camera", "fieldOfView": 40, "backgroundColor": [0.04, 0.035, 0.03, 1]}],
+            },
+            {
+                "name": "Background",
+                "position": [0, -1.5, 0],
+                "comment": "The studio floor the desk stands on; hidden with the desk for the cutscene.",
+                "components": [
+                    {"type": "MeshRenderer", "parts": [{"shape": "box", "size": [16, 0.1, 24]}],
+                     "materials": ["Materials/Desk03Backdrop"]}
+                ],
+            },
+            {"name": "CameraPivot", "comment": "The desk; the orbit turns it. Gadgets stand on its face (y = 0).",
+             "children": children},
+            {"name": "LevelController",
+             "components": [{"type": "InputController"}, {"type": "LevelFinished"}, {"type": script}]},
+            {"name": "UIScripts",
+             "components": [{"type": "UIScripts", "stars0": "GUI/stars0", "stars1": "GUI/stars1",
+                             "stars2": "GUI/stars2", "stars3": "GUI/stars3"}],
+             "children": [{"prefab": "inGameGUI"}]},
+        ],
+    }
+
+
+def level0301():
+    xs = [-1.1, 0.0, 1.1]
+    prints = [line(x, 0.55, x, -0.6) for x in xs] + [line(-1.1, -0.6, 1.2, -0.6), line(1.2, -0.6, 1.2, -1.5)]
+    prints += [strip(x, 1.35, 0.9, 2.2) for x in xs]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("Button0301", f"Button0301_{i + 1}", x, 1.0, 1.1) for i, x in enumerate(xs)]
+    return scene("Level0301", "Three illuminated channel buttons; all three lit at once put the desk on air.",
+                 "Level0301Controller", children)
+
+
+def level0302():
+    prints = [strip(0, 1.2, 1.5, 2.6), line(0, 0.55, 0, -0.2)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += tally([f"Led0302_{i + 1}" for i in range(8)], first_x=-1.4, step=0.4, z=-0.6, scale=0.6)
+    children += [obj("Led03022", "Led03022_1", 0, 0.35, 0.9, comment="The beat."),
+                 obj("Button0302", "Button0302_1", 0, 1.6, 1.5)]
+    return scene("Level0302", "Tap with the amber beat: eight in a row light the tally and put the desk on air.",
+                 "Level0302Controller", children)
+
+
+def level0303():
+    xs = [-1.5 + 0.6 * i for i in range(6)]
+    prints = [strip(0, 1.9, 1.5, 1.6), line(-1.5, 0.45, 1.5, 0.45), line(0, 0.45, 0, 1.2)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("Led0302", f"Led0302_{i + 1}", x, -0.1, 0.8) for i, x in enumerate(xs)]
+    children += [obj("Led03022", f"Led03022_{i + 1}", x, -0.85, 0.55) for i, x in enumerate(xs)]
+    children += tally([f"Led0302_{i + 7}" for i in range(3)])
+    children += [obj("Button0305", "Button0305_1", 0, 1.9, 1.5)]
+    return scene("Level0303", "Hold the key for as many lamps as the amber cue marks: three notes put the desk on air.",
+                 "Level0303Controller", children)
+
+
+LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303}
+
+
+def write(name, data):
+    path = os.path.join(ROOT, "content", "scenes", name + ".json")
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    for name, make in LEVELS.items():
+        write(name, make())
