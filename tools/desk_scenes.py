@@ -122,7 +122,7 @@ def level0301():
 def level0302():
     prints = [strip(0, 1.2, 1.5, 2.6), line(0, 0.55, 0, -0.2)]
     children = [desk(prints)] + screws() + [headphones()]
-    children += tally([f"Led0302_{i + 1}" for i in range(8)], first_x=-1.4, step=0.4, z=-0.6, scale=0.6)
+    children += tally([f"Led0302_{i + 1}" for i in range(8)], first_x=-1.19, step=0.34, z=-0.45, scale=0.6)
     children += [obj("Led03022", "Led03022_1", 0, 0.35, 0.9, comment="The beat."),
                  obj("Button0302", "Button0302_1", 0, 1.6, 1.5)]
     return scene("Level0302", "Tap with the amber beat: eight in a row light the tally and put the desk on air.",

@@ -20,6 +20,12 @@ CONTENT = os.path.join(ROOT, "content")
 LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in range(1, 4)]
 # The chapter-three lamps name their on material by number: off material to on material.
 LAMP03_ON = {"Led0302_mat2": "Led0302_mat3", "Led0302_mat4": "Led0302_mat5"}
+# The colours the chapter-three gadgets give their own lens or lamp when lit.
+LIT03 = {
+    "Button0301Lens": {"_Color": [0.2, 1, 0.2, 1], "_EmissionColor": [0, 0.5, 0, 1]},
+    "Button0303Lens": {"_Color": [0.2, 1, 0.2, 1], "_EmissionColor": [0, 0.5, 0, 1]},
+    "Headphones0301Lamp": {"_Color": [0.4274, 0.8588, 0.1764, 1], "_EmissionColor": [0.4274, 0.8588, 0.1764, 1]},
+}
 
 
 def load(path):
@@ -245,6 +251,9 @@ class Machine:
         if prefab and prefab.startswith("Led030") and off03 in LAMP03_ON and self.lit:
             path = path.replace(off03, LAMP03_ON[off03])
         mat = material(path)
+        if self.lit and path.rsplit("/", 1)[-1] in LIT03:
+            # A chapter-three button lens or the headphones' lamp: the gadget recolours it when lit.
+            mat = {"colors": LIT03[path.rsplit("/", 1)[-1]]}
         colour = mat.get("colors", {}).get("_Color", [1, 1, 1, 1])
         emission = mat.get("colors", {}).get("_EmissionColor")
         glow = emission if emission and max(emission[:3]) > 0 else None
@@ -1112,7 +1121,7 @@ def main():
         write(os.path.join(out, "machine%s_lit.json" % digits),
               "Written by tools/gui_pictures.py from the scene: %s switched on, over its machine." % level,
               size, size, ops, defs)
-        names += ["GUI/machine" + digits, "GUI/machine%s_lit" % digits]
+        names += ["GUI/machine" + digits, "GUI/machine%s_lit" % digits, "GUI/hint" + digits]
         h = HINTS[level]()
         ops = h.ops()
         write(os.path.join(out, "hint" + digits + ".json"),
