@@ -1,8 +1,10 @@
 // voltikon: the game in a window (SDL2, OpenGL ES 3.0), with sound, mouse, touch and keys.
+#include "Command.h"
 #include "Host.h"
-#include "MainLoop.h"
+#include "device/MainLoop.h"
 #include "sdl/SdlBackend.h"
-#include "gl/TouchRecorder.h"
+#include "device/TouchRecorder.h"
+#include "device/Tunables.h"
 #include "voltikon/platform/Scenario.h"
 #include <algorithm>
 #include <chrono>
@@ -31,13 +33,6 @@ long peakMiB() {
 }
 
 constexpr int kScreenshotFramesWithoutScript = 60;
-
-std::string recordingOptions(const app::Options& o, int w, int h) {
-    std::ostringstream s;
-    s << "--scene " << o.scene << " --screen " << w << "x" << h << " --seed " << o.seed << " --lang "
-      << o.lang;
-    return s.str();
-}
 
 // The script without its "#!" option lines, which the recording's own option line replaces.
 std::string scriptBody(const std::string& text) {
@@ -91,50 +86,23 @@ void printStats(desktop::SdlBackend& backend, double firstFrameMs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    app::Options opt;
-    std::string scriptText;
-    try {
-        opt = app::parseOptions(args, true);
-        if (opt.help) {
-            std::cout
-                << app::usage(true)
-                << "Runs the game in a window (540x960 unless --screen says otherwise). Mouse: finger 0;\n"
-                   "Ctrl+click leaves that finger down (click its marker or right-click to lift it).\n"
-                   "Escape/Backspace: back. Alt+Enter or F11: fullscreen. --run drives the window with a\n"
-                   "scenario script, then goes on (or quits with --quit-after); --screenshot writes the\n"
-                   "last frame as PNG and quits; --record writes your touches as a scenario script.\n";
-            return 0;
-        }
-        if (!opt.script.empty()) {
-            scriptText = app::loadScript(opt.script);
-            // Options written in the script come first; the command line wins.
-            auto inScript = scenarioOptions(scriptText);
-            if (!inScript.empty()) {
-                std::vector<std::string> merged;
-                for (std::size_t i = 0; i < inScript.size(); ++i) {
-                    // Runner-only options of the script do not apply to a window.
-                    const std::string& k = inScript[i];
-                    if (k == "--frames" || k == "--seconds" || k == "--dt" || k == "--trace") {
-                        ++i;
-                        continue;
-                    }
-                    if (k == "--reverse-order" || k == "--autoplay") continue;
-                    merged.push_back(k);
-                }
-                merged.insert(merged.end(), args.begin(), args.end());
-                args = merged;
-                opt = app::parseOptions(args, true);
-            }
-        }
-    } catch (const std::exception& e) {
-        std::cerr << "voltikon: " << e.what() << "\n" << app::usage(true);
-        return 2;
-    }
+    app::Command cmd = app::parseCommand(
+        std::vector<std::string>(argv + 1, argv + argc), true, "voltikon",
+        "Runs the game in a window (540x960 unless --screen says otherwise). Mouse: finger 0;\n"
+        "Ctrl+click leaves that finger down (click its marker or right-click to lift it).\n"
+        "Escape/Backspace: back. Alt+Enter or F11: fullscreen. --run drives the window with a\n"
+        "scenario script, then goes on (or quits with --quit-after); --screenshot writes the\n"
+        "last frame as PNG and quits; --record writes your touches as a scenario script.\n",
+        std::cout, std::cerr);
+    if (cmd.exit) return *cmd.exit;
+    app::Options& opt = cmd.opt;
+    const std::vector<std::string>& args = cmd.args;
+    const std::string& scriptText = cmd.scriptText;
     double bootedMs = 0;
     const bool langGiven = std::find(args.begin(), args.end(), "--lang") != args.end();
     if (!opt.screenGiven) opt.width = 540, opt.height = 960;
-    const bool stats = std::getenv("VOLTIKON_STATS") != nullptr;
+    const device::Tunables& tune = device::tunables();
+    const bool stats = tune.stats;
 
     desktop::SdlBackend backend;
     std::string error;
@@ -150,120 +118,110 @@ int main(int argc, char** argv) {
     if (!langGiven) opt.lang = backend.systemLanguage();
     if (opt.dataDir.empty()) opt.dataDir = backend.dataFolder().string();
 
-    try {
-        app::Host host(opt);
-        Engine& engine = *host.engine;
-        backend.connect(engine);
-        backend.setMeasure(stats);
-        backend.setFrameLog(std::getenv("VOLTIKON_FRAME_LOG") != nullptr);
-        // For measuring: the full cost of a frame whose 3D picture changes every time.
-        backend.renderer().setAlwaysRedraw(std::getenv("VOLTIKON_REDRAW") != nullptr);
-        // For measuring: the resolution a turn is drawn at (1: sharp, as a still frame).
-        if (const char* s = std::getenv("VOLTIKON_MOTION_SCALE")) {
-            // A fixed share, to compare: whatever the turns cost.
-            backend.renderer().setMotionScale(std::strtof(s, nullptr));
-            backend.renderer().setMotionBudget(0.0f);
-        }
-        // A screenshot run draws as fast as it can; a watched run keeps to the display's pace.
-        backend.setPaced(opt.screenshot.empty());
-        const auto startScene = scenarioStartScene(scriptText);
-        const bool startLoaded = startScene && (!opt.sceneGiven || opt.scene == *startScene);
-        if (startLoaded) opt.scene = *startScene; // and a recording names where it started
-        host.boot(opt.scene);
-        bootedMs = msSinceStart();
-        const long bootedMiB = peakMiB();
-
-        std::ofstream recordFile;
-        std::unique_ptr<desktop::TouchRecorder> recorder;
-        if (!opt.record.empty()) {
-            recordFile.open(opt.record);
-            if (!recordFile) throw std::runtime_error("cannot write " + opt.record);
-            recorder = std::make_unique<desktop::TouchRecorder>(recordFile);
-            backend.lockSize(true);
-            recorder->begin(recordingOptions(opt, engine.screen().width, engine.screen().height),
-                            scriptText.empty() ? std::string() : scriptBody(scriptText));
-        }
-
-        int status = 0;
-        backend.presentBackground(engine);
-        const double firstFrameMs = msSinceStart();
-        backend.present(engine);
-        const double firstFullFrameMs = msSinceStart();
-        backend.startRenderingSounds(engine);
-        const long firstFrameMiB = peakMiB();
-
-        // Frames run by a script (or by a screenshot without one) are drawn as they run.
-        app::DrawEachFrame drawEachFrame(backend);
-        desktop::NullSink handsOff;
-        engine.addFrameHook([&drawEachFrame](Engine& e) { drawEachFrame(e); });
-        Driver driver(engine);
-        drawEachFrame.enabled = true;
-        backend.setSink(&handsOff);
-        if (!scriptText.empty()) {
-            ScenarioResult r = runScenario(driver, scriptText, opt.script, false, startLoaded);
-            for (auto& f : r.failures)
-                std::cerr << f << "\n";
-            std::cout << opt.script << ": " << r.commands << " commands, " << r.expects
-                      << " expects: " << (r.ok ? "ok" : "FAILED") << "\n";
-            status = r.ok ? 0 : 1;
-        } else if (!opt.screenshot.empty())
-            driver.frames(kScreenshotFramesWithoutScript);
-        drawEachFrame.enabled = false;
-        const bool closed = drawEachFrame.closed();
-        backend.setSink(recorder.get());
-
-        if (!closed && !opt.screenshot.empty()) {
-            // For testing picture comparisons: the same state with one object or widget missing.
-            if (const char* hide = std::getenv("VOLTIKON_SHOT_HIDE")) {
-                GameObject* o = engine.find(hide);
-                if (!o) throw std::runtime_error(std::string("VOLTIKON_SHOT_HIDE: no object ") + hide);
-                o->setActive(false);
+    return app::guarded(
+        [&]() -> int {
+            app::Host host(opt);
+            Engine& engine = *host.engine;
+            backend.connect(engine);
+            backend.setMeasure(stats);
+            backend.setFrameLog(tune.frameLog);
+            backend.renderer().setAlwaysRedraw(tune.alwaysRedraw);
+            if (tune.motionScale) {
+                // A fixed share, to compare: whatever the turns cost.
+                backend.renderer().setMotionScale(*tune.motionScale);
+                backend.renderer().setMotionBudget(0.0f);
             }
-            backend.captureNextFrame(opt.screenshot);
+            // A screenshot run draws as fast as it can; a watched run keeps to the display's pace.
+            backend.setPaced(opt.screenshot.empty());
+            const bool startLoaded =
+                app::takeScriptStart(opt, scriptText); // a recording names where it started
+            host.boot(opt.scene);
+            bootedMs = msSinceStart();
+            const long bootedMiB = peakMiB();
+
+            std::ofstream recordFile;
+            std::unique_ptr<device::TouchRecorder> recorder;
+            if (!opt.record.empty()) {
+                recordFile.open(opt.record);
+                if (!recordFile) throw std::runtime_error("cannot write " + opt.record);
+                recorder = std::make_unique<device::TouchRecorder>(recordFile);
+                backend.lockSize(true);
+                recorder->begin(app::recordingOptions(opt, engine.screen().width, engine.screen().height),
+                                scriptText.empty() ? std::string() : scriptBody(scriptText));
+            }
+
+            int status = 0;
+            backend.presentBackground(engine);
+            const double firstFrameMs = msSinceStart();
             backend.present(engine);
-            if (!backend.screenshotWritten()) {
-                std::cerr << "voltikon: cannot write " << opt.screenshot << "\n";
-                status = 3;
-            }
-        }
-        const bool interactive = !closed && opt.screenshot.empty() && !(opt.quitAfter && !scriptText.empty());
+            const double firstFullFrameMs = msSinceStart();
+            backend.startRenderingSounds(engine);
+            const long firstFrameMiB = peakMiB();
 
-        if (interactive) {
-            app::MainLoop loop(engine, backend);
-            if (recorder) loop.beforeStep = [&recorder](Engine& e) { recorder->beforeFrame(e.inputFeed()); };
-            while (loop.tick()) {
+            // Frames run by a script (or by a screenshot without one) are drawn as they run.
+            device::DrawEachFrame drawEachFrame(backend);
+            device::NullSink handsOff;
+            engine.addFrameHook([&drawEachFrame](Engine& e) { drawEachFrame(e); });
+            Driver driver(engine);
+            drawEachFrame.enabled = true;
+            backend.setSink(&handsOff);
+            if (!scriptText.empty()) {
+                status = app::runScript(driver, opt, scriptText, startLoaded, std::cout, std::cerr);
+            } else if (!opt.screenshot.empty())
+                driver.frames(kScreenshotFramesWithoutScript);
+            drawEachFrame.enabled = false;
+            const bool closed = drawEachFrame.closed();
+            backend.setSink(recorder.get());
+
+            if (!closed && !opt.screenshot.empty()) {
+                // For testing picture comparisons: the same state with one object or widget missing.
+                if (const std::string& hide = tune.shotHide; !hide.empty()) {
+                    GameObject* o = engine.find(hide);
+                    if (!o) throw std::runtime_error("VOLTIKON_SHOT_HIDE: no object " + hide);
+                    o->setActive(false);
+                }
+                backend.captureNextFrame(opt.screenshot);
+                backend.present(engine);
+                if (!backend.screenshotWritten()) {
+                    std::cerr << "voltikon: cannot write " << opt.screenshot << "\n";
+                    status = 3;
+                }
             }
-        }
-        // The player sees the window go at once; the rest of the ending happens after it.
-        backend.leave();
-        if (recorder) recorder->finish();
-        recordFile.close();
-        if (stats) {
-            printStats(backend, firstFrameMs);
-            std::cerr << "  start-up: window and GL context " << openedMs << " ms, game booted " << bootedMs
-                      << " ms, first frame (background) " << firstFrameMs << " ms, first full frame "
-                      << firstFullFrameMs << " ms\n"
-                      << "  peak memory: window and GL context " << openedMiB << " MiB, game booted "
-                      << bootedMiB << " MiB, first full frame " << firstFrameMiB << " MiB\n";
-        }
-        // The last save, if one is still being written, lands first.
-        engine.os().filesSettled();
-        // Every save is now written and flushed to the disk, and the recording is closed: nothing left needs
-        // tearing down piece by piece, which is slow (SDL's audio thread finishing its buffer, the GL
-        // objects, the window, the scene); the process's end reclaims all of it at once.
-        if (!host.tempDataDir.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(host.tempDataDir, ec);
-        }
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(nullptr);
-        std::quick_exit(status);
-    } catch (const ContentError& e) {
-        std::cerr << "voltikon: content error: " << e.what() << "\n";
-        return 3;
-    } catch (const std::exception& e) {
-        std::cerr << "voltikon: " << e.what() << "\n";
-        return 3;
-    }
+            const bool interactive =
+                !closed && opt.screenshot.empty() && !(opt.quitAfter && !scriptText.empty());
+
+            if (interactive) {
+                device::MainLoop loop(engine, backend);
+                if (recorder)
+                    loop.beforeStep = [&recorder](Engine& e) { recorder->beforeFrame(e.inputFeed()); };
+                while (loop.tick()) {
+                }
+            }
+            // The player sees the window go at once; the rest of the ending happens after it.
+            backend.leave();
+            if (recorder) recorder->finish();
+            recordFile.close();
+            if (stats) {
+                printStats(backend, firstFrameMs);
+                std::cerr << "  start-up: window and GL context " << openedMs << " ms, game booted "
+                          << bootedMs << " ms, first frame (background) " << firstFrameMs
+                          << " ms, first full frame " << firstFullFrameMs << " ms\n"
+                          << "  peak memory: window and GL context " << openedMiB << " MiB, game booted "
+                          << bootedMiB << " MiB, first full frame " << firstFrameMiB << " MiB\n";
+            }
+            // The last save, if one is still being written, lands first.
+            engine.os().filesSettled();
+            // Every save is now written and flushed to the disk, and the recording is closed: nothing left
+            // needs tearing down piece by piece, which is slow (SDL's audio thread finishing its buffer, the
+            // GL objects, the window, the scene); the process's end reclaims all of it at once.
+            if (!host.tempDataDir.empty()) {
+                std::error_code ec;
+                std::filesystem::remove_all(host.tempDataDir, ec);
+            }
+            std::cout.flush();
+            std::cerr.flush();
+            std::fflush(nullptr);
+            std::quick_exit(status);
+        },
+        [](const std::string& what) { std::cerr << "voltikon: " << what << "\n"; });
 }

@@ -1,9 +1,10 @@
 // voltikon-sim: the game without a window, for tests, scripted scenarios and benchmarks.
 #include "Autoplay.h"
+#include "Command.h"
 #include "Host.h"
 #include "SoundMeter.h"
 #include "game/ContentCheck.h"
-#include "voltikon/platform/Backend.h"
+#include "headless/NullBackend.h"
 #include "voltikon/platform/Scenario.h"
 #include <cstdio>
 #include <fstream>
@@ -13,33 +14,19 @@
 using namespace voltikon;
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    app::Options opt;
-    std::string scriptText;
-    try {
-        opt = app::parseOptions(args, false);
-        if (opt.help) {
-            std::cout << app::usage(false);
-            return 0;
-        }
-        if (!opt.script.empty()) {
-            scriptText = app::loadScript(opt.script);
-            // Options written in the script ("#! --screen 1080x2160") come first; the command line wins.
-            auto inScript = scenarioOptions(scriptText);
-            if (!inScript.empty()) {
-                inScript.insert(inScript.end(), args.begin(), args.end());
-                opt = app::parseOptions(inScript, false);
-            }
-        }
-        // The complete run starts where a player starts, and plays by itself.
-        if (opt.autoplay && opt.scene != "Menu")
-            throw std::invalid_argument("--autoplay plays from the scene Menu");
-        if (opt.autoplay && !opt.script.empty()) throw std::invalid_argument("--autoplay takes no --run");
-        if (opt.stats && !opt.autoplay) throw std::invalid_argument("--stats goes with --autoplay");
-    } catch (const std::exception& e) {
-        std::cerr << "voltikon-sim: " << e.what() << "\n" << app::usage(false);
-        return 2;
-    }
+    app::Command cmd =
+        app::parseCommand(std::vector<std::string>(argv + 1, argv + argc), false, "voltikon-sim", "",
+                          std::cout, std::cerr, [](const app::Options& o) {
+                              // The complete run starts where a player starts, and plays by itself.
+                              if (o.autoplay && o.scene != "Menu")
+                                  throw std::invalid_argument("--autoplay plays from the scene Menu");
+                              if (o.autoplay && !o.script.empty())
+                                  throw std::invalid_argument("--autoplay takes no --run");
+                              if (o.stats && !o.autoplay)
+                                  throw std::invalid_argument("--stats goes with --autoplay");
+                          });
+    if (cmd.exit) return *cmd.exit;
+    app::Options& opt = cmd.opt;
 
     if (opt.checkContent) {
         const std::string dir = opt.contentDir.empty() ? std::string(VOLTIKON_CONTENT_DIR) : opt.contentDir;
@@ -50,87 +37,110 @@ int main(int argc, char** argv) {
         return report.errors.empty() ? 0 : 1;
     }
 
-    try {
-        app::Host host(opt);
-        Engine& engine = *host.engine;
-        NullBackend backend;
-        std::ofstream traceFile;
-        std::unique_ptr<TraceWriter> trace;
-        if (!opt.trace.empty()) {
-            traceFile.open(opt.trace);
-            if (!traceFile) throw std::runtime_error("cannot write trace " + opt.trace);
-            trace = std::make_unique<TraceWriter>(&traceFile);
-            engine.addFrameHook([&](Engine& e) { trace->write(e); });
-        }
-        // The mix as a device would take it, every clip rendered before it first plays.
-        std::vector<float> recording;
-        struct WriteRecording {
-            const std::string& file;
-            std::vector<float>& samples;
-            ~WriteRecording() {
-                if (file.empty()) return;
-                const auto at48 = app::resampleTo48k(samples, kAudioSampleRate);
-                const auto f = app::measure(at48);
-                app::writeWav(file, at48, 48000);
-                std::printf("audio: %s %.1f s, %.1f LUFS, true peak %.1f dBTP, %zu clipped, DC %.1f dBFS, "
-                            "left-right %.1f dBFS\n",
-                            file.c_str(), f.seconds, f.loudness, f.truePeak, app::clippedSamples(samples),
-                            f.dc, f.side);
+    return app::guarded(
+        [&] {
+            opt = app::parseOptions(args, false);
+            if (opt.help) {
+                std::cout << app::usage(false);
+                return 0;
             }
-        } writeRecording{opt.audioOut, recording};
-        if (!opt.audioOut.empty()) {
-            engine.resources().renderSoundsAtOnce();
-            engine.mixer().setOutputEnabled(true);
+            if (!opt.script.empty()) {
+                scriptText = app::loadScript(opt.script);
+                // Options written in the script ("#! --screen 1080x2160") come first; the command line wins.
+                auto inScript = scenarioOptions(scriptText);
+                if (!inScript.empty()) {
+                    inScript.insert(inScript.end(), args.begin(), args.end());
+                    opt = app::parseOptions(inScript, false);
+                }
+            }
+            // The complete run starts where a player starts, and plays by itself.
+            if (opt.autoplay && opt.scene != "Menu")
+                throw std::invalid_argument("--autoplay plays from the scene Menu");
+            if (opt.autoplay && !opt.script.empty()) throw std::invalid_argument("--autoplay takes no --run");
+            if (opt.stats && !opt.autoplay) throw std::invalid_argument("--stats goes with --autoplay");
+        } catch (const std::exception& e) {
+            std::cerr << "voltikon-sim: " << e.what() << "\n" << app::usage(false);
+            return 2;
+        }
+
+        if (opt.checkContent) {
+            const std::string dir =
+                opt.contentDir.empty() ? std::string(VOLTIKON_CONTENT_DIR) : opt.contentDir;
+            const game::ContentReport report = game::checkContent(dir);
+            for (const auto& e : report.errors)
+                std::cerr << e << "\n";
+            std::cout << dir << ": " << report.checked << " checked, " << report.errors.size() << " errors\n";
+            return report.errors.empty() ? 0 : 1;
+        }
+
+        try {
+            app::Host host(opt);
+            Engine& engine = *host.engine;
+            headless::NullBackend backend;
+            std::ofstream traceFile;
+            std::unique_ptr<TraceWriter> trace;
+            if (!opt.trace.empty()) {
+                traceFile.open(opt.trace);
+                if (!traceFile) throw std::runtime_error("cannot write trace " + opt.trace);
+                trace = std::make_unique<TraceWriter>(&traceFile);
+                engine.addFrameHook([&](Engine& e) { trace->write(e); });
+            }
+            // The mix as a device would take it, every clip rendered before it first plays.
+            std::vector<float> recording;
+            struct WriteRecording {
+                const std::string& file;
+                std::vector<float>& samples;
+                ~WriteRecording() {
+                    if (file.empty()) return;
+                    const auto at48 = app::resampleTo48k(samples, kAudioSampleRate);
+                    const auto f = app::measure(at48);
+                    app::writeWav(file, at48, 48000);
+                    std::printf(
+                        "audio: %s %.1f s, %.1f LUFS, true peak %.1f dBTP, %zu clipped, DC %.1f dBFS, "
+                        "left-right %.1f dBFS\n",
+                        file.c_str(), f.seconds, f.loudness, f.truePeak, app::clippedSamples(samples), f.dc,
+                        f.side);
+                }
+            } writeRecording{opt.audioOut, recording};
+            if (!opt.audioOut.empty()) {
+                engine.resources().renderSoundsAtOnce();
+                engine.mixer().setOutputEnabled(true);
+                engine.addFrameHook([&](Engine& e) {
+                    float chunk[2048];
+                    std::size_t n;
+                    while ((n = e.mixer().drainOutput(chunk, 1024)) > 0)
+                        recording.insert(recording.end(), chunk, chunk + n * 2);
+                });
+            }
             engine.addFrameHook([&](Engine& e) {
-                float chunk[2048];
-                std::size_t n;
-                while ((n = e.mixer().drainOutput(chunk, 1024)) > 0)
-                    recording.insert(recording.end(), chunk, chunk + n * 2);
+                backend.advance(e.deltaTime());
+                backend.present(e);
             });
-        }
-        engine.addFrameHook([&](Engine& e) {
-            backend.advance(e.deltaTime());
-            backend.present(e);
-        });
-        // A script that starts with "scene X" starts as --scene X would, unless the command line names
-        // another scene to start from.
-        const auto startScene = scenarioStartScene(scriptText);
-        const bool startLoaded = startScene && (!opt.sceneGiven || opt.scene == *startScene);
-        // The complete run leaves the menu at once and knows its way: the scenes are read ahead from the
-        // start.
-        if (opt.autoplay) engine.prefetchRoute(app::autoplayRoute());
-        host.boot(startLoaded ? *startScene : opt.scene);
-        if (opt.autoplay) {
-            app::AutoplayOptions ao;
-            ao.levelScripts = VOLTIKON_LEVEL_SCRIPTS_DIR;
-            ao.stats = opt.stats;
-            return app::runAutoplay(engine, ao, std::cout) == app::AutoplayResult::Failed ? 1 : 0;
-        }
-        Driver driver(engine);
-        int status = 0;
-        if (!opt.script.empty()) {
-            ScenarioResult r = runScenario(driver, scriptText, opt.script, false, startLoaded);
-            for (auto& f : r.failures)
-                std::cerr << f << "\n";
-            std::cout << opt.script << ": " << r.commands << " commands, " << r.expects
-                      << " expects: " << (r.ok ? "ok" : "FAILED") << "\n";
-            status = r.ok ? 0 : 1;
-        }
-        if (opt.frames)
-            driver.frames(*opt.frames);
-        else if (opt.seconds)
-            driver.wait(*opt.seconds);
-        else if (opt.script.empty())
-            driver.wait(app::kDefaultSeconds);
-        if (trace)
-            std::cout << "trace: " << trace->lines() << " frames, hash " << std::hex << trace->hash()
-                      << std::dec << "\n";
-        return status;
-    } catch (const ContentError& e) {
-        std::cerr << "voltikon-sim: content error: " << e.what() << "\n";
-        return 3;
-    } catch (const std::exception& e) {
-        std::cerr << "voltikon-sim: " << e.what() << "\n";
-        return 3;
-    }
+            const bool startLoaded = app::takeScriptStart(opt, cmd.scriptText);
+            // The complete run leaves the menu at once and knows its way: the scenes are read ahead from the
+            // start.
+            if (opt.autoplay) engine.prefetchRoute(app::autoplayRoute());
+            host.boot(opt.scene);
+            if (opt.autoplay) {
+                app::AutoplayOptions ao;
+                ao.levelScripts = VOLTIKON_LEVEL_SCRIPTS_DIR;
+                ao.stats = opt.stats;
+                return app::runAutoplay(engine, ao, std::cout) == app::AutoplayResult::Failed ? 1 : 0;
+            }
+            Driver driver(engine);
+            int status = 0;
+            if (!opt.script.empty())
+                status = app::runScript(driver, opt, cmd.scriptText, startLoaded, std::cout, std::cerr);
+            if (opt.frames)
+                driver.frames(*opt.frames);
+            else if (opt.seconds)
+                driver.wait(*opt.seconds);
+            else if (opt.script.empty())
+                driver.wait(app::kDefaultSeconds);
+            if (trace)
+                std::cout << "trace: " << trace->lines() << " frames, hash " << std::hex << trace->hash()
+                          << std::dec << "\n";
+            return status;
+        },
+        [](const std::string& what) { std::cerr << "voltikon-sim: " << what << "\n"; });
 }

@@ -1,9 +1,10 @@
 // voltikon in the browser (WebAssembly, WebGL2): the page (platform/src/web/site) loads the content and the
 // save folder, then calls voltikon_start; the browser's animation frames drive the game from there.
+#include "Command.h"
 #include "Host.h"
-#include "MainLoop.h"
+#include "device/MainLoop.h"
 #include "voltikon/platform/Scenario.h"
-#include "gl/TouchRecorder.h"
+#include "device/TouchRecorder.h"
 #include "web/WebBackend.h"
 #include <emscripten.h>
 #include <iostream>
@@ -18,12 +19,12 @@ namespace {
 
 web::WebBackend backend;
 std::unique_ptr<app::Host> host;
-std::unique_ptr<app::MainLoop> loop;
+std::unique_ptr<device::MainLoop> loop;
 std::unique_ptr<Driver> inspector; // for window.voltikon.expect and screenPoint; runs no frames
 std::string reply;
 // A test page asks for the player's touches as a scenario script, to draw the same state on the desktop.
 std::ostringstream recording;
-std::unique_ptr<desktop::TouchRecorder> recorder;
+std::unique_ptr<device::TouchRecorder> recorder;
 
 // clang-format off
 // The page's query (?scene=Level0101&lang=hu) as command-line options, one a line.
@@ -68,47 +69,44 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void voltikon_start() {
     js_mark("saves-read");
-    try {
-        std::vector<std::string> args;
-        char* q = js_queryOptions();
-        std::istringstream in(q);
-        free(q);
-        for (std::string line; std::getline(in, line);)
-            args.push_back(line);
-        app::Options opt = app::parseOptions(args, false);
-        const bool langGiven = std::find(args.begin(), args.end(), "--lang") != args.end();
-        opt.contentDir = "/content";
-        opt.fontDir = "/fonts";
-        opt.dataDir = backend.dataFolder().string();
-        if (!langGiven) opt.lang = backend.systemLanguage();
-        std::string error;
-        if (!backend.open(error)) throw std::runtime_error(error);
-        js_mark("gl-opened");
-        host = std::make_unique<app::Host>(opt);
-        backend.connect(*host->engine);
-        host->boot(opt.scene);
-        js_mark("booted");
-        inspector = std::make_unique<Driver>(*host->engine);
-        host->engine->addFrameHook(haptics);
-        loop = std::make_unique<app::MainLoop>(*host->engine, backend);
-        if (js_recordWanted()) {
-            recorder = std::make_unique<desktop::TouchRecorder>(recording);
-            std::ostringstream o;
-            o << "--scene " << opt.scene << " --screen " << host->engine->screen().width << "x"
-              << host->engine->screen().height << " --seed " << opt.seed << " --lang " << opt.lang;
-            recorder->begin(o.str());
-            backend.setSink(recorder.get());
-            loop->beforeStep = [](Engine& e) { recorder->beforeFrame(e.inputFeed()); };
-        }
-        backend.present(*host->engine);
-        js_mark("first-frame");
-        js_ready();
-        emscripten_set_main_loop(tick, 0, false);
-    } catch (const ContentError& e) {
-        js_failed((std::string("content error: ") + e.what()).c_str());
-    } catch (const std::exception& e) {
-        js_failed(e.what());
-    }
+    app::guarded(
+        [] {
+            std::vector<std::string> args;
+            char* q = js_queryOptions();
+            std::istringstream in(q);
+            free(q);
+            for (std::string line; std::getline(in, line);)
+                args.push_back(line);
+            app::Options opt = app::parseOptions(args, false);
+            const bool langGiven = std::find(args.begin(), args.end(), "--lang") != args.end();
+            opt.contentDir = "/content";
+            opt.fontDir = "/fonts";
+            opt.dataDir = backend.dataFolder().string();
+            if (!langGiven) opt.lang = backend.systemLanguage();
+            std::string error;
+            if (!backend.open(error)) throw std::runtime_error(error);
+            js_mark("gl-opened");
+            host = std::make_unique<app::Host>(opt);
+            backend.connect(*host->engine);
+            host->boot(opt.scene);
+            js_mark("booted");
+            inspector = std::make_unique<Driver>(*host->engine);
+            host->engine->addFrameHook(haptics);
+            loop = std::make_unique<device::MainLoop>(*host->engine, backend);
+            if (js_recordWanted()) {
+                recorder = std::make_unique<device::TouchRecorder>(recording);
+                recorder->begin(
+                    app::recordingOptions(opt, host->engine->screen().width, host->engine->screen().height));
+                backend.setSink(recorder.get());
+                loop->beforeStep = [](Engine& e) { recorder->beforeFrame(e.inputFeed()); };
+            }
+            backend.present(*host->engine);
+            js_mark("first-frame");
+            js_ready();
+            emscripten_set_main_loop(tick, 0, false);
+            return 0;
+        },
+        [](const std::string& what) { js_failed(what.c_str()); });
 }
 
 // One line of the scenario language's expect ("expect scene == Menu" or without the word), evaluated now.

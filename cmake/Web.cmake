@@ -1,5 +1,5 @@
 # Settings of the browser build (Emscripten): header-only libraries from the host, exceptions as wasm
-# exceptions (content errors must be caught, not abort), and no desktop, tests or benchmarks.
+# exceptions (content errors must be caught, not abort), and no desktop or benchmarks, and of the tests only the device-free logic ones.
 set(VOLTIKON_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${VOLTIKON_HOST_HEADERS})
 foreach(dir nlohmann glm stb)

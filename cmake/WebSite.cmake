@@ -13,8 +13,8 @@ add_custom_command(
   COMMENT "Subsetting the fonts to the content's characters")
 add_custom_target(voltikon_web_fonts DEPENDS ${VOLTIKON_FONTS}/DejaVuSans.ttf ${VOLTIKON_FONTS}/DejaVuSans-Bold.ttf)
 
-add_executable(voltikon-web ${CMAKE_SOURCE_DIR}/app/web_main.cpp ${VOLTIKON_WEB_SRC}/WebBackend.cpp)
-target_link_libraries(voltikon-web PRIVATE voltikon_game voltikon_app voltikon_mainloop)
+add_executable(voltikon-web ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
+target_link_libraries(voltikon-web PRIVATE voltikon_game voltikon_app voltikon_web)
 add_dependencies(voltikon-web voltikon_web_fonts)
 set_target_properties(voltikon-web PROPERTIES OUTPUT_NAME voltikon SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${VOLTIKON_SITE})
 # The page's files are copied after the link: a change to one of them relinks, so the site gets it.
@@ -29,7 +29,7 @@ target_link_options(voltikon-web PRIVATE
   "SHELL:--preload-file ${VOLTIKON_FONTS}@/fonts")
 # The icons are drawn at build time from the game's own picture recipe, under node.
 add_executable(voltikon-icon ${VOLTIKON_WEB_SRC}/make_icon.cpp)
-target_link_libraries(voltikon-icon PRIVATE voltikon_gl)
+target_link_libraries(voltikon-icon PRIVATE voltikon_device)
 target_link_options(voltikon-icon PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 add_dependencies(voltikon-web voltikon-icon)
 set(VOLTIKON_ICON_RECIPE ${CMAKE_SOURCE_DIR}/content/pictures/GUI/cutscene_machine.json)

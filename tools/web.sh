@@ -56,6 +56,12 @@ if [ "${1:-}" = "test" ]; then
   wasm=build/web/app/voltikon-sim.js
   out=build/web/test
   rm -rf "$out"; mkdir -p "$out"
+  # The device-free logic tests, built for the browser, under node.
+  if node_run build/web/tests/voltikon_logic_tests.js >"$out/logic.txt" 2>&1; then
+    echo "ok: device logic tests under node ($(grep -c '^\[       OK \]' "$out/logic.txt") passed)"
+  else
+    tail -n 30 "$out/logic.txt"; echo "FAILED: device logic tests under node"; fails=$((fails + 1))
+  fi
   for order in "" "--reverse-order"; do
     name=autoplay${order:+-reversed}
     "$native" --autoplay $order --trace "$out/$name.native.trace" >"$out/$name.native.txt"

@@ -1,5 +1,5 @@
 #include "DesktopKit.h"
-#include "gl/Png.h"
+#include "device/Png.h"
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -51,7 +51,7 @@ Frame draw(Engine& engine, const std::string& name) {
     f.height = s.height;
     b->renderer().readPixels(f.width, f.height, f.rgba);
     if (!name.empty())
-        desktop::writePngBottomUp((shotsDir() / (name + ".png")).string(), f.width, f.height, f.rgba);
+        device::writePngBottomUp((shotsDir() / (name + ".png")).string(), f.width, f.height, f.rgba);
     return f;
 }
 

@@ -2,7 +2,7 @@
 // up, widgets react, hidden things vanish, and a steady frame allocates nothing. Pictures of every frame
 // checked here are left in the build folder (desktop-shots/).
 #include "DesktopKit.h"
-#include "gl/Png.h"
+#include "device/Png.h"
 #include "voltikon/platform/Scenario.h"
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -191,7 +191,7 @@ TEST_F(Render, ALampLitByAScriptChangesThePixelsWhereItIs) {
             EXPECT_GT(change, 12.0) << obj->path() << " at " << onScreen(e, *obj).x << ","
                                     << onScreen(e, *obj).y;
             if (change <= 12.0)
-                desktop::writePngBottomUp(
+                device::writePngBottomUp(
                     (shotsDir() / ("lamp-" + name + "-" + obj->name() + "-before.png")).string(),
                     before.width, before.height, before.rgba);
             ++lit;

@@ -1,5 +1,6 @@
 #include "voltikon/platform/Font.h"
 #include "voltikon/platform/Picture.h"
+#include "device/Tunables.h"
 
 #include <gtest/gtest.h>
 
@@ -329,7 +330,7 @@ TEST(PictureContentTest, IndexListsEveryRecipeAndEveryPictureTheGameLoads) {
 }
 
 TEST(PictureContentTest, EveryRecipeRendersAPicture) {
-    const char* dumpDir = std::getenv("VOLTIKON_DUMP_PICTURES");
+    const std::string& dumpDir = device::tunables().dumpPictures;
     for (const std::string& name : indexNames()) {
         SCOPED_TRACE(name);
         const json recipe = readRecipe(name);
@@ -353,7 +354,7 @@ TEST(PictureContentTest, EveryRecipeRendersAPicture) {
             EXPECT_EQ(img.width, 600);
             EXPECT_EQ(img.height, 600);
         }
-        if (dumpDir) {
+        if (!dumpDir.empty()) {
             const auto file = std::filesystem::path(dumpDir) / (name + ".png");
             std::filesystem::create_directories(file.parent_path());
             stbi_write_png(file.string().c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4);

@@ -67,11 +67,4 @@ void Backend::connectServices(Engine& engine) {
     engine.os().fileSaved = [this](const std::filesystem::path& file) { fileSaved(file); };
 }
 
-void NullBackend::present(Engine& engine) {
-    // Nobody listens: keep the mixer's output from piling up.
-    static thread_local float scratch[4096];
-    while (engine.mixer().drainOutput(scratch, 2048) == 2048) {
-    }
-}
-
 } // namespace voltikon

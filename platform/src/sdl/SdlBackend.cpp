@@ -1,5 +1,6 @@
 #include "sdl/SdlBackend.h"
-#include "gl/Png.h"
+#include "device/Png.h"
+#include "device/Tunables.h"
 #include "voltikon/platform/Engine.h"
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
@@ -151,7 +152,7 @@ std::string SdlBackend::rendererName() const {
 
 void SdlBackend::connect(Engine& engine) {
     const bool toFeed = !sink_ || sink_ == feedSink_.get();
-    feedSink_ = std::make_unique<FeedSink>(engine.inputFeed());
+    feedSink_ = std::make_unique<device::FeedSink>(engine.inputFeed());
     if (toFeed) sink_ = feedSink_.get();
     fingers_.setSink(sink_);
     updateSize(engine);
@@ -176,7 +177,7 @@ void SdlBackend::openLink(const std::string& url) {
         std::cerr << "voltikon: cannot open " << url << ": " << SDL_GetError() << "\n";
 }
 
-void SdlBackend::setSink(FingerSink* sink) {
+void SdlBackend::setSink(device::FingerSink* sink) {
     sink_ = sink ? sink : feedSink_.get();
     fingers_.setSink(sink_);
 }
@@ -222,7 +223,7 @@ void reportExit() {
 
 void SdlBackend::noteClosing() {
     // For measuring: how long the program takes to be gone once the player closed the window.
-    if (gClosedAt >= 0 || !std::getenv("VOLTIKON_STATS")) return;
+    if (gClosedAt >= 0 || !device::tunables().stats) return;
     gClosedAt = wallSeconds();
     clock_gettime(CLOCK_REALTIME, &gClosedAtCalendar);
     std::atexit(reportExit);
@@ -359,7 +360,7 @@ void SdlBackend::present(Engine& engine) {
     renderer_.render(engine, s.width, s.height, fingers_.markers());
     if (!capturePath_.empty()) {
         renderer_.readPixels(s.width, s.height, pixels_);
-        screenshotOk_ = writePngBottomUp(capturePath_, s.width, s.height, pixels_);
+        screenshotOk_ = device::writePngBottomUp(capturePath_, s.width, s.height, pixels_);
         capturePath_.clear();
     }
     // A software renderer would finish the frame before the swap anyway; waiting for it here tells what the

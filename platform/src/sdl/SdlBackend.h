@@ -1,9 +1,9 @@
 #pragma once
 // The desktop device: an SDL2 window with an OpenGL ES 3.0 context, SDL audio, mouse, touch and keys, and the
 // system services the game asks for (language, data folder, links).
-#include "gl/Fingers.h"
+#include "device/Fingers.h"
 #include "gl/GlRenderer.h"
-#include "gl/SampleRing.h"
+#include "device/SampleRing.h"
 #include "voltikon/platform/Backend.h"
 #include <array>
 #include <cstdint>
@@ -73,9 +73,9 @@ class SdlBackend final : public Backend {
     // True for drivers without a screen (offscreen, dummy): nobody is there to see a browser open.
     bool headless() const { return headless_; }
 
-    PointerFingers& fingers() { return fingers_; }
+    device::PointerFingers& fingers() { return fingers_; }
     // Where input goes; nullptr: straight into the engine's feed.
-    void setSink(FingerSink* sink);
+    void setSink(device::FingerSink* sink);
     // Keeps the engine's screen at its size (a recording must replay at the size it was made).
     void lockSize(bool lock);
     // Paces presenting to 60 frames a second when the display does not (no vsync); off: as fast as it goes.
@@ -128,14 +128,14 @@ class SdlBackend final : public Backend {
     std::vector<std::uint8_t> pixels_;
     FrameTimes times_;
 
-    PointerFingers fingers_;
-    std::unique_ptr<FeedSink> feedSink_;
-    FingerSink* sink_ = nullptr;
+    device::PointerFingers fingers_;
+    std::unique_ptr<device::FeedSink> feedSink_;
+    device::FingerSink* sink_ = nullptr;
 
     // Audio: the main thread moves mixed samples from the engine's mixer into this ring; the device's
     // callback takes them out.
     std::uint32_t audioDevice_ = 0;
-    SampleRing ring_;
+    device::SampleRing ring_;
     std::array<float, 4096> scratch_{};
 };
 

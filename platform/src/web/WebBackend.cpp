@@ -101,7 +101,7 @@ bool WebBackend::open(std::string& error) {
 
 void WebBackend::connect(Engine& engine) {
     engine_ = &engine;
-    feedSink_ = std::make_unique<desktop::FeedSink>(engine.inputFeed());
+    feedSink_ = std::make_unique<device::FeedSink>(engine.inputFeed());
     connectServices(engine);
     resize(engine);
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
@@ -162,7 +162,7 @@ int WebBackend::fingerOf(long id, bool create) {
 
 void WebBackend::touch(int kind, long id, double x, double y) {
     if (!engine_) return;
-    desktop::FingerSink& feed = sink();
+    device::FingerSink& feed = sink();
     const int f = fingerOf(id, kind == 0);
     if (f < 0) return;
     if (kind == 0)
@@ -183,7 +183,7 @@ void WebBackend::touch(int kind, long id, double x, double y) {
 
 void WebBackend::mouse(int kind, double x, double y) {
     if (!engine_) return;
-    desktop::FingerSink& feed = sink();
+    device::FingerSink& feed = sink();
     const bool touchOnZero =
         std::any_of(touches_.begin(), touches_.end(), [](auto& p) { return p.second == 0; });
     if (touchOnZero) return;

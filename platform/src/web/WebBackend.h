@@ -1,7 +1,7 @@
 #pragma once
 // The browser device: WebGL2 on the page's canvas, touches, mouse and keys through html5.h, Web Audio fed
 // from the engine's mixer, and the page's services (language, safe area, links, saved files in IndexedDB).
-#include "gl/Fingers.h"
+#include "device/Fingers.h"
 #include "gl/GlRenderer.h"
 #include "voltikon/platform/Backend.h"
 #include <array>
@@ -44,14 +44,14 @@ class WebBackend final : public Backend {
     void setHidden(bool h) { hidden_ = h; }
     void backKey() { backPending_ = true; }
     // Where touches, the mouse and the back key go: the engine's feed, or a recorder that feeds it.
-    void setSink(desktop::FingerSink* s) { customSink_ = s; }
+    void setSink(device::FingerSink* s) { customSink_ = s; }
 
   private:
     Vec2 toPixels(double cssX, double cssY) const;
     int fingerOf(long touchId, bool create);
     void resize(Engine& engine);
     void pumpAudio(Engine& engine);
-    desktop::FingerSink& sink() { return customSink_ ? *customSink_ : *feedSink_; }
+    device::FingerSink& sink() { return customSink_ ? *customSink_ : *feedSink_; }
 
     Engine* engine_ = nullptr;
     gfx::GlRenderer renderer_;
@@ -61,8 +61,8 @@ class WebBackend final : public Backend {
     bool hidden_ = false;
     bool backPending_ = false;
     bool mouseDown_ = false;
-    std::unique_ptr<desktop::FingerSink> feedSink_;
-    desktop::FingerSink* customSink_ = nullptr;
+    std::unique_ptr<device::FingerSink> feedSink_;
+    device::FingerSink* customSink_ = nullptr;
     std::vector<std::pair<long, int>> touches_; // browser touch identifier -> engine finger
     std::array<float, 4096> scratch_{};
 };

@@ -1,6 +1,6 @@
 // The home-screen icon, drawn from the game's own picture of the solved machine:
 // make_icon RECIPE.json SIZE OUT.png (run under node at build time).
-#include "gl/Png.h"
+#include "device/Png.h"
 #include "voltikon/platform/Picture.h"
 #include <cstdlib>
 #include <fstream>
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         for (int y = 0; y < img.height; ++y)
             std::copy_n(img.rgba.begin() + std::ptrdiff_t(row * std::size_t(y)), row,
                         flipped.begin() + std::ptrdiff_t(row * std::size_t(img.height - 1 - y)));
-        if (!voltikon::desktop::writePngBottomUp(argv[3], img.width, img.height, flipped)) {
+        if (!voltikon::device::writePngBottomUp(argv[3], img.width, img.height, flipped)) {
             std::cerr << "make_icon: cannot write " << argv[3] << "\n";
             return 1;
         }

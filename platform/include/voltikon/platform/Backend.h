@@ -37,16 +37,4 @@ class Backend {
     void connectServices(Engine& engine);
 };
 
-// A device that does nothing: time and audio still advance with the frames the runner asks for.
-class NullBackend final : public Backend {
-  public:
-    bool pollEvents(Engine&) override { return true; }
-    void present(Engine& engine) override;
-    double seconds() override { return simulated_; }
-    void advance(double dt) { simulated_ += dt; }
-
-  private:
-    double simulated_ = 0;
-};
-
 } // namespace voltikon

@@ -1,8 +1,8 @@
-#include "gl/TouchRecorder.h"
+#include "device/TouchRecorder.h"
 #include <algorithm>
 #include <cstdio>
 
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 std::string pixelText(float v) {
     char buf[32];
@@ -166,4 +166,4 @@ void TouchRecorder::finish() {
     out_.flush();
 }
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device

@@ -1,10 +1,10 @@
 // The sound queue between the mixer and the device: order kept, silence when dry, bounded delay.
-#include "gl/SampleRing.h"
+#include "device/SampleRing.h"
 #include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
 
-using voltikon::desktop::SampleRing;
+using voltikon::device::SampleRing;
 
 TEST(SampleRing, PassesSamplesInOrderAndFillsSilenceWhenDry) {
     SampleRing ring(8, 8, 8);

@@ -1,6 +1,6 @@
-#include "MainLoop.h"
+#include "device/MainLoop.h"
 
-namespace voltikon::app {
+namespace voltikon::device {
 
 bool MainLoop::tick() {
     if (over_) return false;
@@ -41,4 +41,4 @@ void DrawEachFrame::operator()(Engine& engine) {
     backend_.present(engine);
 }
 
-} // namespace voltikon::app
+} // namespace voltikon::device

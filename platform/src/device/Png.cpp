@@ -1,4 +1,4 @@
-#include "gl/Png.h"
+#include "device/Png.h"
 #include <cstring>
 
 #pragma GCC diagnostic push
@@ -9,7 +9,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 bool writePngBottomUp(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4) return false;
@@ -23,4 +23,4 @@ bool writePngBottomUp(const std::string& path, int width, int height, const std:
     return stbi_write_png(path.c_str(), width, height, 4, rows.data(), int(stride)) != 0;
 }
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device

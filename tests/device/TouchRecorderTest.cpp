@@ -1,13 +1,13 @@
 // A recording replayed by the scenario runner must give the engine the same touches, frame by frame, as the
 // player's input gave it while recording, whatever the fingers did between two frames.
-#include "DesktopKit.h"
-#include "gl/TouchRecorder.h"
+#include "device/TouchRecorder.h"
 #include "voltikon/platform/Scenario.h"
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sstream>
 
 using namespace voltikon;
-using namespace voltikon::desktop;
+using namespace voltikon::device;
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string describe(const std::vector<Seen>& frames) {
 
 std::unique_ptr<Engine> demoEngine(std::vector<Seen>& seen) {
     EngineConfig cfg;
-    cfg.contentDir = dkit::fixtureContent();
+    cfg.contentDir = std::filesystem::path(VOLTIKON_TESTS_DIR) / "fixtures/content/desktop";
     cfg.screenWidth = 540;
     cfg.screenHeight = 960;
     auto e = std::make_unique<Engine>(cfg);

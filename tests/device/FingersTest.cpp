@@ -1,10 +1,10 @@
 // Mouse and touch to fingers: what the engine's feed receives for each way of pressing.
-#include "gl/Fingers.h"
+#include "device/Fingers.h"
 #include <gtest/gtest.h>
 #include <sstream>
 
 using namespace voltikon;
-using namespace voltikon::desktop;
+using namespace voltikon::device;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Logic steps per rendered frame as real time passes: as many as time asks, at most six, no catching up after
 // a stall or a pause.
-#include "gl/StepClock.h"
+#include "device/StepClock.h"
 #include <gtest/gtest.h>
 #include <vector>
 
-using voltikon::desktop::StepClock;
+using voltikon::device::StepClock;
 
 namespace {
 // Runs the clock over the given frame intervals (negative: suspended for that long) and sums the steps.

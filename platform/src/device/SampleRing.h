@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 class SampleRing {
   public:
@@ -49,4 +49,4 @@ class SampleRing {
     std::size_t read_ = 0, fill_ = 0;
 };
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device

@@ -2,7 +2,7 @@
 // How many fixed logic steps a rendered frame runs. The game steps in fixed 1/60 s, as many as real time
 // asks, but at most a few per rendered frame: after a stall the game slows down instead of skipping its
 // logic. While the app is in the background its clock stands still, and it does not catch up afterwards.
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 class StepClock {
   public:
@@ -37,4 +37,4 @@ class StepClock {
     bool started_ = false;
 };
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device

@@ -6,12 +6,12 @@
 // what the script can say for that frame, feeds exactly that to the engine and writes it. What the script
 // cannot say in this frame (a second finger moving, a finger lifting in the frame it moved) waits for the
 // next one. The live game therefore sees what the replay will see.
-#include "gl/Fingers.h"
+#include "device/Fingers.h"
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 class TouchRecorder final : public FingerSink {
   public:
@@ -63,4 +63,4 @@ class TouchRecorder final : public FingerSink {
 std::string pixelText(float v);
 float parsedPixel(const std::string& text);
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device

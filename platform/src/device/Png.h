@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 // rgba as GL reads it: bottom row first. Written top row first and opaque. False when the file cannot be
 // written.
 bool writePngBottomUp(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device

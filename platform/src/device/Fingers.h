@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 // Where finger events go: straight into the engine's feed, or through the recorder.
 class FingerSink {
@@ -86,4 +86,4 @@ class PointerFingers {
     std::vector<std::pair<std::int64_t, int>> touches_;
 };
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device

@@ -1,6 +1,6 @@
 // The per-tick step shared by desktop and browser, and how a game ends: the window closing (also while a
 // script drives it) and the game's own Quit both end the run through the ordinary path, not an exception.
-#include "MainLoop.h"
+#include "device/MainLoop.h"
 #include "voltikon/platform/Scenario.h"
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(MainLoop, EndsWhenTheWindowClosesOrTheGameQuits) {
         Engine engine;
         FakeDevice device;
         device.closeAtPoll = c.closeAtPoll;
-        app::MainLoop loop(engine, device);
+        device::MainLoop loop(engine, device);
         int ticks = 0;
         while (ticks < 100) {
             if (ticks == c.quitAtTick) engine.os().quit();
@@ -49,7 +49,7 @@ TEST(MainLoop, WindowClosedDuringAScriptQuitsWithoutThrowing) {
     Engine engine;
     FakeDevice device;
     device.closeAtPoll = 2;
-    app::DrawEachFrame draw(device);
+    device::DrawEachFrame draw(device);
     engine.addFrameHook([&draw](Engine& e) { draw(e); });
     draw.enabled = true;
     Driver driver(engine);

@@ -1,12 +1,12 @@
 #pragma once
 // One tick of the game on a device: read input, run as many fixed logic steps as real time asks, draw.
 // The desktop calls it in its own loop; the browser calls it once per animation frame.
-#include "gl/StepClock.h"
+#include "device/StepClock.h"
 #include "voltikon/platform/Backend.h"
 #include "voltikon/platform/Engine.h"
 #include <functional>
 
-namespace voltikon::app {
+namespace voltikon::device {
 
 class MainLoop {
   public:
@@ -25,7 +25,7 @@ class MainLoop {
     void end();
     Engine& engine_;
     Backend& backend_;
-    desktop::StepClock clock_;
+    StepClock clock_;
     bool over_ = false;
 };
 
@@ -43,4 +43,4 @@ class DrawEachFrame {
     bool closed_ = false;
 };
 
-} // namespace voltikon::app
+} // namespace voltikon::device

@@ -1,7 +1,7 @@
-#include "gl/Fingers.h"
+#include "device/Fingers.h"
 #include <algorithm>
 
-namespace voltikon::desktop {
+namespace voltikon::device {
 
 int PointerFingers::lowestFree() const {
     for (int id = 0;; ++id) {
@@ -110,4 +110,4 @@ void PointerFingers::cancelTouches() {
     touches_.clear();
 }
 
-} // namespace voltikon::desktop
+} // namespace voltikon::device
