@@ -39,41 +39,6 @@ int main(int argc, char** argv) {
 
     return app::guarded(
         [&] {
-            opt = app::parseOptions(args, false);
-            if (opt.help) {
-                std::cout << app::usage(false);
-                return 0;
-            }
-            if (!opt.script.empty()) {
-                scriptText = app::loadScript(opt.script);
-                // Options written in the script ("#! --screen 1080x2160") come first; the command line wins.
-                auto inScript = scenarioOptions(scriptText);
-                if (!inScript.empty()) {
-                    inScript.insert(inScript.end(), args.begin(), args.end());
-                    opt = app::parseOptions(inScript, false);
-                }
-            }
-            // The complete run starts where a player starts, and plays by itself.
-            if (opt.autoplay && opt.scene != "Menu")
-                throw std::invalid_argument("--autoplay plays from the scene Menu");
-            if (opt.autoplay && !opt.script.empty()) throw std::invalid_argument("--autoplay takes no --run");
-            if (opt.stats && !opt.autoplay) throw std::invalid_argument("--stats goes with --autoplay");
-        } catch (const std::exception& e) {
-            std::cerr << "voltikon-sim: " << e.what() << "\n" << app::usage(false);
-            return 2;
-        }
-
-        if (opt.checkContent) {
-            const std::string dir =
-                opt.contentDir.empty() ? std::string(VOLTIKON_CONTENT_DIR) : opt.contentDir;
-            const game::ContentReport report = game::checkContent(dir);
-            for (const auto& e : report.errors)
-                std::cerr << e << "\n";
-            std::cout << dir << ": " << report.checked << " checked, " << report.errors.size() << " errors\n";
-            return report.errors.empty() ? 0 : 1;
-        }
-
-        try {
             app::Host host(opt);
             Engine& engine = *host.engine;
             headless::NullBackend backend;
