@@ -141,7 +141,69 @@ def level0303():
                  "Level0303Controller", children)
 
 
-LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303}
+def meter_band(lo, hi, r=0.6, pieces=6):
+    """Green paint on the VU meter's face from value lo to hi (the needle swings from -42 to 42 degrees
+    about its pivot, 0.38 below the face's centre)."""
+    import math
+    parts = []
+    for k in range(pieces):
+        v = lo + (hi - lo) * (k + 0.5) / pieces
+        a = -42 + 84 * v
+        x, z = r * math.sin(math.radians(a)), 0.38 - r * math.cos(math.radians(a))
+        w = 2 * r * math.sin(math.radians(84 * (hi - lo) / pieces / 2)) + 0.01
+        parts.append({"shape": "box", "position": [round(x, 4), 0.146, round(z, 4)], "rotation": [0, round(-a, 3), 0],
+                      "size": [round(w, 4), 0.006, 0.08], "material": 0})
+    return {"name": "Band", "components": [{"type": "MeshRenderer", "parts": parts,
+                                             "materials": ["Materials/Desk03Band"]}]}
+
+
+def level0304():
+    sockets = [-1.45, -0.55, 0.55, 1.45]
+    prints = [line(0, -1.35, 0, -1.0), line(0, -0.2, 0, 0.0), line(-1.0, 0.0, 1.0, 0.0),
+              line(-1.0, 0.0, -1.0, 0.2), line(1.0, 0.0, 1.0, 0.2), line(-1.0, 1.0, -1.0, 1.3),
+              line(1.0, 1.0, 1.0, 1.3), line(-1.45, 1.3, -0.55, 1.3), line(0.55, 1.3, 1.45, 1.3)]
+    prints += [line(x, 1.3, x, 1.75) for x in sockets]
+    prints += [box([0, 0.006, -1.42], [0.24, 0.004, 0.14], 2)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("Switch0301", "Switch0301_1", 0, -0.6, 1.1, comment="The root: off sends the signal left."),
+                 obj("Switch0302", "Switch0302_1", -1.0, 0.6, 1.1, comment="Left branch: off to socket 1."),
+                 obj("Switch0303", "Switch0303_1", 1.0, 0.6, 1.1, comment="Right branch: off to socket 3.")]
+    children += [obj("Led03022", "Led03022_1", -0.5, 0.0, 0.55), obj("Led03022", "Led03022_2", 0.5, 0.0, 0.55)]
+    children += [obj("Led03022", f"Led03022_{i + 3}", x, 2.0, 0.85) for i, x in enumerate(sockets)]
+    children += tally([f"Led0302_{i + 1}" for i in range(6)], first_x=-1.6, step=0.3, scale=0.45)
+    return scene("Level0304", "Three points route the signal to four sockets: each asked socket in turn, never a wrong one.",
+                 "Level0304Controller", children)
+
+
+def level0305():
+    import math
+    children = [desk([strip(0, 0.5, 3.2, 3.2)])] + screws() + [headphones()]
+    children += [obj("Knob0301", "Knob0301_1", 0, 0.5, 1.25)]
+    for i in range(12):
+        a = math.radians(30 * i)
+        children.append(obj("Led03022", f"Led03022_{i + 1}", round(1.3 * math.sin(a), 4),
+                            round(0.5 - 1.3 * math.cos(a), 4), 0.5))
+    children += tally([f"Led0302_{i + 1}" for i in range(8)], first_x=-1.65, step=0.27, scale=0.42)
+    return scene("Level0305", "Ride the knob with the amber band as it creeps round: the red tally fills while it is held inside.",
+                 "Level0305Controller", children)
+
+
+def level0306():
+    prints = [strip(-0.7, 1.0, 0.8, 2.5), strip(0.7, 1.0, 0.8, 2.5), line(-0.7, -0.3, -0.7, -0.15),
+              line(0.7, -0.3, 0.7, -0.15), line(-0.7, -0.3, 0.7, -0.3)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("VUMeter0301", "VUMeter0301_1", 0, -0.95, 1.0, children=[meter_band(0.4, 0.6)],
+                     overrides={"": {"components": {"VUMeter0301Controller": {"speed": 3}}}},
+                     comment="The faders' mean."),
+                 obj("EQ0302", "EQ0302_1", -0.7, 1.0, 1.0, comment="Starts at the top."),
+                 obj("EQ0301", "EQ0301_1", 0.7, 1.0, 1.45, comment="Starts at the bottom.")]
+    children += tally([f"Led0302_{i + 1}" for i in range(2)])
+    return scene("Level0306", "Crossfade: swap the faders with the meter in its green band all the way.",
+                 "Level0306Controller", children)
+
+
+LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303, "Level0304": level0304,
+          "Level0305": level0305, "Level0306": level0306}
 
 
 def write(name, data):

@@ -17,7 +17,7 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 CONTENT = os.path.join(ROOT, "content")
-LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in range(1, 4)]
+LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in range(1, 7)]
 # The chapter-three lamps name their on material by number: off material to on material.
 LAMP03_ON = {"Led0302_mat2": "Led0302_mat3", "Led0302_mat4": "Led0302_mat5"}
 # The colours the chapter-three gadgets give their own lens or lamp when lit.
@@ -1070,6 +1070,42 @@ def hint0303():
     h.add(arrow(h.at("Led0302_1", 0, 0.45), h.at("Led0302_4", 0, 0.45)))
     h.add(check(h.at("Led03022_4", 0, -0.45), 0.7))
     h.add(times(h.at("Button0305_1", -0.85, -0.2), 3, size=34))
+    return h
+
+
+def hint0304():
+    # Set the branch first while the signal is elsewhere, then throw the root: the blinking socket lights.
+    h = Hint("Level0304")
+    lit_only(h, "Level0304", ["Led03022_2", "Led03022_5", "Led0302_1", "Led0302_2"])
+    h.add(flip(h, "Switch0303_1"))
+    h.add(badge(h.at("Switch0303_1", 0.55, -0.35), 1))
+    h.add(flip(h, "Switch0301_1"))
+    h.add(badge(h.at("Switch0301_1", 0.55, -0.35), 2))
+    h.add(blink(h.at("Led03022_6"), h.size("Led03022_6", 0.3)))
+    h.add(arrow(h.at("Switch0303_1", 0.2, 0.5), h.at("Led03022_6", 0, -0.35)))
+    return h
+
+
+def hint0305():
+    # Hold the knob and turn with the amber band as it creeps; the red tally fills.
+    h = Hint("Level0305")
+    lit_only(h, "Level0305", ["Led03022_4", "Led03022_5", "Led03022_6"] + ["Led0302_%d" % i for i in range(1, 9)])
+    h.add(knob_turn(h, "Knob0301_1", 60, 180))
+    h.add(hand(h.at("Knob0301_1", 0.2, 0.1), size=0.8))
+    h.add(arrow(h.at("Led0302_1", 0, 0.3), h.at("Led0302_8", 0, 0.3)))
+    return h
+
+
+def hint0306():
+    # Both faders at once, one down and one up, the needle staying in the green.
+    h = Hint("Level0306")
+    lit_only(h, "Level0306", ["Led0302_1", "Led0302_2"])
+    a, b = h.at("EQ0302_1"), h.at("EQ0301_1")
+    ha, hb = h.size("EQ0302_1", 0.8), h.size("EQ0301_1", 0.5)
+    h.add(arrow((a[0] - h.size("EQ0302_1", 0.45), a[1] - ha), (a[0] - h.size("EQ0302_1", 0.45), a[1] + ha)))
+    h.add(arrow((b[0] + h.size("EQ0301_1", 0.45), b[1] + hb), (b[0] + h.size("EQ0301_1", 0.45), b[1] - hb)))
+    h.add(eye(h.at("VUMeter0301_1", 0, -0.75)))
+    h.add(times(h.at("VUMeter0301_1", 1.25, 0), 2, size=34))
     return h
 
 
