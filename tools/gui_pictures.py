@@ -244,7 +244,7 @@ class Machine:
         size = part.get("size", [1, 1, 1])
         pxf = xf.then(part.get("position"), part.get("rotation"), size)
         path = mats[part.get("material", 0)]
-        lamp = prefab and prefab.startswith("Led") and "OffMaterial" in path
+        lamp = prefab and prefab.startswith(("Led", "Light02")) and "OffMaterial" in path
         if lamp and self.lit:
             path = path.replace("OffMaterial", "OnMaterial")
         off03 = path.rsplit("/", 1)[-1]
@@ -1034,6 +1034,54 @@ def hint0118():
     return h
 
 
+# --- chapter two --------------------------------------------------------------------------------------
+
+
+def wheel_turn(h, name, start, end, units=0.62):
+    return turn(h.at(name), h.size(name, units), start, end)
+
+
+def hint0201():
+    # The valve turned through its half turn, the water running down and up the pipes to the lamp.
+    h = Hint("Level0201", poses={"Pipe028_1": {"Handle": [90, 0, 180]}})
+    lit_only(h, "Level0201", ["Light021_1"])
+    h.add(wheel_turn(h, "Pipe028_1", 0, 180, 0.55))
+    h.add(hand(h.at("Pipe028_1", 0.45, 0.1), size=0.8))
+    h.add(arrow(h.at("Pipe02_1", -0.45, -0.5), h.at("Pipe02_2", -0.45, 0.6)))
+    h.add(arrow(h.at("Pipe02_3", 0.45, 0.6), h.at("Pipe02_4", 0.45, -0.5)))
+    h.add(check(h.at("Light021_1", 0, 0.0)))
+    return h
+
+
+def hint0202():
+    # The wheel rolls the lower counter until it shows the upper one's number, then the stamp; three times.
+    h = Hint("Level0202")
+    lit_only(h, "Level0202", ["Light021_1", "Light021_2", "Light021_3"])
+    h.add(wheel_turn(h, "Wheel02_1", -60, 200, 0.58))
+    a, b = h.at("Counter02_1", 0.75, 0), h.at("Counter02_2", 0.75, 0)
+    h.add(arrow(a, b))
+    h.add(arrow(b, a))
+    h.add(press(h, "Button022_1"))
+    h.add(times(h.at("Button022_1", 0.0, -0.75), 3, size=34))
+    return h
+
+
+def hint0203():
+    # Wind the key two thirds of a turn and let go: the cog's mark runs on to the blinking light.
+    h = Hint("Level0203")
+    lit_only(h, "Level0203", ["Light021_1"])
+    h.add(wheel_turn(h, "Spring02_1", 0, 240, 0.55))
+    h.add(hand(h.at("Spring02_1", 0.5, 0.1), size=0.8))
+    h.add(turn(h.at("Cog021_1"), h.size("Cog021_1", 0.52), 0, 120))
+    h.add(blink(h.at("Light021_1"), h.size("Light021_1", 0.4)))
+    h.add(times(h.at("Spring02_1", 0.95, -0.45), 3, size=34))
+    return h
+
+
+# The chapter's levels that have their scene and hint.
+LEVELS += ["Level02%02d" % i for i in range(1, 4)]
+
+
 # --- chapter three ------------------------------------------------------------------------------------
 
 
@@ -1167,7 +1215,7 @@ def main():
     index = json.load(open(index_path))
     index["pictures"] = sorted(set(index["pictures"]) | set(names))
     open(index_path, "w").write(json.dumps(index, indent=2) + "\n")
-    print("gui_pictures: %d machine pictures and %d hints" % (len(names), len(LEVELS)))
+    print("gui_pictures: %d machine pictures and %d hints" % (2 * len(LEVELS), len(LEVELS)))
 
 
 if __name__ == "__main__":

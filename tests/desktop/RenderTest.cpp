@@ -45,7 +45,7 @@ bool hasCameraOrCanvas(Engine& e) {
     return any;
 }
 
-// Lamps of the game: behaviours named Led... with a boolean phase.
+// Lamps of the game: behaviours named Led... or Light02... with a boolean phase.
 std::vector<std::pair<GameObject*, std::string>> lamps(Engine& e) {
     std::vector<std::pair<GameObject*, std::string>> out;
     for (GameObject* r : e.rootObjects())
@@ -53,8 +53,8 @@ std::vector<std::pair<GameObject*, std::string>> lamps(Engine& e) {
             for (auto& c : o.components()) {
                 const ComponentInfo& info = c->info();
                 const FieldInfo* phase = info.field("phase");
-                if (info.name.rfind("Led", 0) == 0 && phase && phase->kind == FieldKind::Bool)
-                    out.emplace_back(&o, info.name);
+                const bool lamp = info.name.rfind("Led", 0) == 0 || info.name.rfind("Light02", 0) == 0;
+                if (lamp && phase && phase->kind == FieldKind::Bool) out.emplace_back(&o, info.name);
             }
         });
     return out;

@@ -30,6 +30,9 @@ class Spring02Controller : public Behaviour {
     void awake() override;
     void update() override;
 
+    // A finger holds the handle, as of the spring's last frame: what the last change of `phase` came from.
+    bool held() const { return boost; }
+
     static void describe(ClassBuilder<Spring02Controller>& c);
 
   private:
