@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
 
     if (opt.checkContent) {
         const std::string dir = opt.contentDir.empty() ? std::string(VOLTIKON_CONTENT_DIR) : opt.contentDir;
-        const game::ContentReport report = game::checkContent(dir);
+        const game::ContentReport report = game::checkContent(dir, VOLTIKON_LEVEL_SCRIPTS_DIR);
         for (const auto& e : report.errors)
             std::cerr << e << "\n";
         std::cout << dir << ": " << report.checked << " checked, " << report.errors.size() << " errors\n";

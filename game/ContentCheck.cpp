@@ -52,7 +52,7 @@ class ScratchDir {
 
 } // namespace
 
-ContentReport checkContent(const fs::path& contentDir,
+ContentReport checkContent(const fs::path& contentDir, const fs::path& levelScripts,
                            const std::function<void(const std::string&)>& progress) {
     ContentReport report;
     EngineConfig cfg;
@@ -99,8 +99,16 @@ ContentReport checkContent(const fs::path& contentDir,
         });
     }
 
+    // The level records, and the level table they make.
+    std::span<const LevelSlot> levels;
+    attempt("level records", [&] {
+        for (const std::string& fault : checkLevelRecords(contentDir, levelScripts))
+            report.errors.push_back("level records: " + fault);
+        levels = levelTableOf(levelRecordsIn(contentDir));
+    });
+
     // Every path the code names.
-    for (const res::Entry& e : res::namedResources())
+    for (const res::Entry& e : res::namedResources(levels))
         attempt(std::string("code names ") + res::kindName(e.kind) + " " + e.path, [&] {
             switch (e.kind) {
             case res::Kind::Sound:
@@ -147,9 +155,8 @@ ContentReport checkContent(const fs::path& contentDir,
     // Prefabs built where the game builds them: gadgets and the level frame find the level's objects when
     // they start, so each is placed in the first level of the table (on its own where there is none).
     std::string host;
-    if (!levelTable().empty() &&
-        fs::exists(contentDir / "scenes" / (std::string(levelTable()[0].scene) + ".json")))
-        host = levelTable()[0].scene;
+    if (!levels.empty() && fs::exists(contentDir / "scenes" / (std::string(levels[0].scene) + ".json")))
+        host = levels[0].scene;
     for (const auto& p : recipesUnder(contentDir / "prefabs"))
         attempt("prefab " + p, [&] {
             ScratchDir data;

@@ -1,8 +1,8 @@
 #pragma once
 // The whole content checked at once (`voltikon-sim --check-content`): every scene booted as the game boots
 // it, every prefab built, every clip, material, picture and sound recipe loaded (pictures drawn, sounds
-// rendered), and every resource path the code names (game/ResourcePaths.h). Collects every error instead of
-// stopping at the first.
+// rendered), and every resource path the code names (game/ResourcePaths.h), and the level records. Collects
+// every error instead of stopping at the first.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,8 +15,10 @@ struct ContentReport {
     std::vector<std::string> errors; // one message each, naming the file
 };
 
-// `progress` (optional) hears each item as it is checked ("scene Menu").
+// `levelScripts` (optional) is where the levels' solve scripts are; `progress` (optional) hears each item as
+// it is checked ("scene Menu").
 ContentReport checkContent(const std::filesystem::path& contentDir,
+                           const std::filesystem::path& levelScripts = {},
                            const std::function<void(const std::string&)>& progress = {});
 
 } // namespace voltikon::game

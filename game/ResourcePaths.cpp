@@ -28,11 +28,15 @@ std::string machineLitPicture(std::string_view levelScene) {
 }
 
 std::vector<Entry> namedResources() {
+    return namedResources(levelTable());
+}
+
+std::vector<Entry> namedResources(std::span<const LevelSlot> levels) {
     std::vector<Entry> all;
 #define VOLTIKON_LIST_RESOURCE_PATH(kind, name, path) all.push_back({Kind::kind, path});
     VOLTIKON_RESOURCE_PATHS(VOLTIKON_LIST_RESOURCE_PATH)
 #undef VOLTIKON_LIST_RESOURCE_PATH
-    for (const LevelSlot& l : levelTable()) {
+    for (const LevelSlot& l : levels) {
         all.push_back({Kind::Scene, l.scene});
         all.push_back({Kind::Picture, hintPicture(l.scene)});
         all.push_back({Kind::Picture, machinePicture(l.scene)});

@@ -2,9 +2,14 @@
 // Every resource path the game code names, in one table. The code uses these constants instead of string
 // literals; `voltikon-sim --check-content` (and the tools that pre-render sounds) walk namedResources(), so a
 // path the code can ask for and the content lacks is found before a player reaches it.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace voltikon::game {
+struct LevelSlot;
+}
 
 namespace voltikon::game::res {
 
@@ -98,6 +103,8 @@ struct Entry {
 // The fixed entries above, then the families expanded over the level table (level scenes, their hint
 // pictures and closing clips) and the game's languages.
 std::vector<Entry> namedResources();
+// The same over another level table (that of another content folder).
+std::vector<Entry> namedResources(std::span<const LevelSlot> levels);
 const char* kindName(Kind kind);
 
 } // namespace voltikon::game::res

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace voltikon::game {
@@ -54,23 +56,23 @@ constexpr SystemLanguage kSystemLanguages[] = {
     {"tr", 8}, {"el", 9}, {"gr", 9}, {"pt", 10}, {"nl", 11}, {"ru", 12},
 };
 
-// The order of play, which is not the order of the scene numbers.
-constexpr LevelSlot kLevels[] = {
-    {"Level0101", 3, 1, 0.5f, "c1_1"},  {"Level0102", 5, 3, 1.8f, "c1_2"},
-    {"Level0103", 8, 5, 3.9f, "c1_3"},  {"Level0104", 12, 7, 5, "c1_4"},
-    {"Level0105", 10, 5, 1.6f, "c1_5"}, {"Level0106", 13, 8, 5, "c1_6"},
-    {"Level0107", 30, 15, 8, "c1_7"},   {"Level0108", 32, 22, 12, "c1_8"},
-    {"Level0109", 21, 16, 10, "c1_9"},  {"Level0110", 26, 21, 16, "c1_10"},
-    {"Level0111", 24, 12, 6, "c1_11"},  {"Level0112", 35, 25, 12, "c1_12"},
-    {"Level0113", 90, 60, 22, "c1_13"}, {"Level0116", 32, 22, 12, "c1_14"},
-    {"Level0117", 30, 15, 5, "c1_14"},  {"Level0114", 35, 25, 16, "c1_14"},
-    {"Level0115", 30, 20, 11, "c1_14"}, {"Level0118", 11, 9, 7, "c1_15"},
-};
-
 } // namespace
 
+std::span<const LevelSlot> levelTableOf(std::span<const LevelRecord> records) {
+    // Built once per set of records, which live for the process, so the names point into them.
+    static std::map<const LevelRecord*, std::vector<LevelSlot>> tables;
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& table = tables[records.data()];
+    if (table.empty())
+        for (const LevelRecord& r : records)
+            table.push_back(
+                {r.scene.c_str(), r.stars[0], r.stars[1], r.stars[2], r.cutscene.c_str(), r.slot});
+    return table;
+}
+
 std::span<const LevelSlot> levelTable() {
-    return kLevels;
+    return levelTableOf(levelRecords());
 }
 
 int defaultLanguageFor(std::string_view systemLanguage) {
@@ -139,19 +141,20 @@ void GameSaveLoadController::progressNotKept() {
 }
 
 void GameSaveLoadController::fillLevelTable() {
-    constexpr std::size_t used = std::size(kLevels);
-    for (std::size_t i = 0; i < used; ++i) {
-        levelName[i] = kLevels[i].scene;
-        cutscene[i] = kLevels[i].cutscene;
-        levelStar1level[i] = kLevels[i].star1;
-        levelStar2level[i] = kLevels[i].star2;
-        levelStar3level[i] = kLevels[i].star3;
-    }
-    for (std::size_t i = used; i < levelName.size(); ++i)
+    for (std::size_t i = 0; i < levelName.size(); ++i)
         levelName[i] = "notused";
-    for (std::size_t i = used; i < cutscene.size(); ++i) {
+    for (std::size_t i = 0; i < cutscene.size(); ++i) {
         cutscene[i].clear();
         levelStar1level[i] = levelStar2level[i] = levelStar3level[i] = 0.0f;
+    }
+    useLevelRecordsOf(engine().resources().contentDir());
+    for (const LevelSlot& l : levelTable()) {
+        const auto i = std::size_t(l.slot);
+        levelName[i] = l.scene;
+        cutscene[i] = l.cutscene;
+        levelStar1level[i] = l.star1;
+        levelStar2level[i] = l.star2;
+        levelStar3level[i] = l.star3;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/state/LevelRecords.h"
 #include "game/state/SaveFile.h"
 #include "voltikon/platform/Component.h"
 #include "voltikon/platform/GameObject.h"
@@ -25,9 +26,12 @@ struct LevelSlot {
     const char* scene;
     float star1, star2, star3;
     const char* cutscene; // the closing clip of the win screen
+    int slot;
 };
-// The fixed level table, in the order of play.
+// The level table, in the order of play (by slot), from the game's level records (content/levels.json).
 std::span<const LevelSlot> levelTable();
+// The table of a given set of records (those of another content folder).
+std::span<const LevelSlot> levelTableOf(std::span<const LevelRecord> records);
 
 // The game state on "GameSaveLoadController", one for the whole run: settings, the fixed level table, best
 // times and the two navigation markers, and the save file behind them.

@@ -22,6 +22,9 @@ TEST(ContentCheck, ReportsEveryBrokenFileOfTheFixtures) {
     // The fixtures have none of the game's resources: each path the code names is reported too.
     EXPECT_TRUE(reported("code names sound Sounds/button_03"));
     EXPECT_TRUE(reported("code names scene Level0113"));
+    // Its one level record names a scene it does not have and no hint.
+    EXPECT_TRUE(reported("levels.json, slot 0 (Level0113): the scene Level0113 does not exist"));
+    EXPECT_TRUE(reported("levels.json, slot 0 (Level0113): has no hint marks"));
     EXPECT_GT(report.checked, int(report.errors.size()));
 }
 

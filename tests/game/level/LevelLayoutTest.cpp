@@ -4,11 +4,13 @@
 // case takes the touch). The solving scripts under other seeds are cases of LevelSolveTest.
 #include "game/level/LayoutCheck.h"
 #include "game/level/LevelRun.h"
+#include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Scenario.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,18 +22,21 @@ using testing::collectGadgets;
 using testing::LevelRun;
 using testing::RunOptions;
 
-// In the order of play (0116 and 0117 come before 0114 and 0115).
+// Controls (buttons, switches and knobs) counted on the levels that have a fixed number; the others are
+// not counted.
+int controlsOf(const std::string& scene) {
+    static const std::map<std::string, int> kControls = {
+        {"Level0110", 3}, {"Level0111", 6}, {"Level0112", 4}, {"Level0113", 9}, {"Level0116", 4},
+        {"Level0117", 2}, {"Level0114", 2}, {"Level0115", 6}, {"Level0118", 6},
+    };
+    auto it = kControls.find(scene);
+    return it == kControls.end() ? -1 : it->second;
+}
+
 struct LevelOf {
     int slot;
-    const char* scene;
-    int controls; // buttons, switches and knobs; -1: not counted
-};
-constexpr LevelOf kLevels[] = {
-    {0, "Level0101", -1}, {1, "Level0102", -1}, {2, "Level0103", -1}, {3, "Level0104", -1},
-    {4, "Level0105", -1}, {5, "Level0106", -1}, {6, "Level0107", -1}, {7, "Level0108", -1},
-    {8, "Level0109", -1}, {9, "Level0110", 3},  {10, "Level0111", 6}, {11, "Level0112", 4},
-    {12, "Level0113", 9}, {13, "Level0116", 4}, {14, "Level0117", 2}, {15, "Level0114", 2},
-    {16, "Level0115", 6}, {17, "Level0118", 6},
+    std::string scene;
+    int controls; // -1: not counted
 };
 
 struct LayoutCase {
@@ -92,16 +97,15 @@ TEST_P(LevelLayout, GadgetsAreOnScreenAndTouchable) {
 
 std::vector<LayoutCase> layoutCases() {
     std::vector<LayoutCase> v;
-    for (const LevelOf& l : kLevels)
+    for (const LevelSlot& l : levelTable())
         for (int height : {1920, 2160})
-            v.push_back({l, height});
+            v.push_back({{l.slot, l.scene, controlsOf(l.scene)}, height});
     return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelLayout, ::testing::ValuesIn(layoutCases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return std::string(info.param.level.scene) + "_1080x" +
-                                    std::to_string(info.param.height);
+                             return info.param.level.scene + "_1080x" + std::to_string(info.param.height);
                          });
 
 } // namespace

@@ -253,40 +253,29 @@ TEST(DefaultLanguage, DoesNotOverrideAStoredLanguage) {
 
 // ---- The level table -----------------------------------------------------------------------------------
 
-struct Slot {
-    int slot;
-    const char* scene;
-    float star1, star2, star3;
-    const char* cutscene;
-};
-
-TEST(LevelTable, HoldsTheLevelsInOrderOfPlay) {
-    const Slot kSlots[] = {
-        {0, "Level0101", 3, 1, 0.5f, "c1_1"},   {1, "Level0102", 5, 3, 1.8f, "c1_2"},
-        {2, "Level0103", 8, 5, 3.9f, "c1_3"},   {3, "Level0104", 12, 7, 5, "c1_4"},
-        {4, "Level0105", 10, 5, 1.6f, "c1_5"},  {5, "Level0106", 13, 8, 5, "c1_6"},
-        {6, "Level0107", 30, 15, 8, "c1_7"},    {7, "Level0108", 32, 22, 12, "c1_8"},
-        {8, "Level0109", 21, 16, 10, "c1_9"},   {9, "Level0110", 26, 21, 16, "c1_10"},
-        {10, "Level0111", 24, 12, 6, "c1_11"},  {11, "Level0112", 35, 25, 12, "c1_12"},
-        {12, "Level0113", 90, 60, 22, "c1_13"}, {13, "Level0116", 32, 22, 12, "c1_14"},
-        {14, "Level0117", 30, 15, 5, "c1_14"},  {15, "Level0114", 35, 25, 16, "c1_14"},
-        {16, "Level0115", 30, 20, 11, "c1_14"}, {17, "Level0118", 11, 9, 7, "c1_15"},
-    };
+// The game state holds the level records' table: each record in its slot, every other slot unused.
+TEST(LevelTable, HoldsTheRecordsInTheirSlots) {
     TempDataDir dir;
     Boot run(dir);
     run.start();
     const GameSaveLoadController& s = run.state();
-    for (const Slot& e : kSlots) {
-        SCOPED_TRACE(e.slot);
-        EXPECT_EQ(s.getLevelName(e.slot), e.scene);
-        EXPECT_EQ(s.getLevelStar1level(e.slot), e.star1);
-        EXPECT_EQ(s.getLevelStar2level(e.slot), e.star2);
-        EXPECT_EQ(s.getLevelStar3level(e.slot), e.star3);
-        EXPECT_EQ(s.getCutscene(e.slot), e.cutscene);
-        EXPECT_LT(s.getLevelStar3level(e.slot), s.getLevelStar2level(e.slot));
-        EXPECT_LT(s.getLevelStar2level(e.slot), s.getLevelStar1level(e.slot));
+    const auto records = levelRecords();
+    ASSERT_FALSE(records.empty());
+    std::vector<bool> used(kLevelSlots, false);
+    int previous = -1;
+    for (const LevelRecord& r : records) {
+        SCOPED_TRACE(r.scene);
+        EXPECT_GT(r.slot, previous) << "the table is in the order of play";
+        previous = r.slot;
+        used[std::size_t(r.slot)] = true;
+        EXPECT_EQ(s.getLevelName(r.slot), r.scene);
+        EXPECT_EQ(s.getLevelStar1level(r.slot), r.stars[0]);
+        EXPECT_EQ(s.getLevelStar2level(r.slot), r.stars[1]);
+        EXPECT_EQ(s.getLevelStar3level(r.slot), r.stars[2]);
+        EXPECT_EQ(s.getCutscene(r.slot), r.cutscene);
     }
-    for (int slot = 18; slot < 60; ++slot) {
+    for (int slot = 0; slot < kLevelSlots; ++slot) {
+        if (used[std::size_t(slot)]) continue;
         SCOPED_TRACE(slot);
         EXPECT_EQ(s.getLevelName(slot), "notused");
         EXPECT_EQ(s.getCutscene(slot), "");
