@@ -34,30 +34,11 @@ EM_JS(char*, js_queryOptions, (), {
     return stringToNewUTF8(out.join("\n"));
 });
 EM_JS(void, js_ready, (), { Module.voltikonReady(); });
-EM_JS(void, js_vibrate, (int ms), { if (navigator.vibrate) navigator.vibrate(ms); });
 EM_JS(void, js_failed, (const char* what), { Module.voltikonFailed(UTF8ToString(what)); });
 EM_JS(int, js_recordWanted, (), { return window.voltikonRecord ? 1 : 0; });
 // Start-up milestones on the page's timeline (tests/web/loadtime.js reads them).
 EM_JS(void, js_mark, (const char* what), { performance.mark("voltikon-" + UTF8ToString(what)); });
 // clang-format on
-
-constexpr int kHapticMs = 12;
-
-// A short buzz when a touch lands on a control (a collider under the finger), unless effects are silent.
-void haptics(Engine& e) {
-    bool landed = false;
-    Camera* cam = e.mainCamera();
-    for (const Touch& t : e.touches())
-        if (t.phase == TouchPhase::Began && cam && e.raycast(cam->screenPointToRay(t.position)))
-            landed = true;
-    if (!landed || !inspector) return;
-    try {
-        if (inspector->holds("GameSaveLoadController.GameSaveLoadController.actualSfxVolume > 0"))
-            js_vibrate(kHapticMs);
-    } catch (const std::exception&) {
-        // A scene without the game state (a gallery started directly) has no volume to ask.
-    }
-}
 
 void tick() {
     if (!loop->tick()) emscripten_cancel_main_loop();
@@ -91,7 +72,6 @@ EMSCRIPTEN_KEEPALIVE void voltikon_start() {
             host->boot(opt.scene);
             js_mark("booted");
             inspector = std::make_unique<Driver>(*host->engine);
-            host->engine->addFrameHook(haptics);
             loop = std::make_unique<device::MainLoop>(*host->engine, backend);
             if (js_recordWanted()) {
                 recorder = std::make_unique<device::TouchRecorder>(recording);

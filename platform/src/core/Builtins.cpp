@@ -65,6 +65,7 @@ void registerBuiltinComponents() {
 void Backend::connectServices(Engine& engine) {
     engine.os().urlOpener = [this](const std::string& url) { openLink(url); };
     engine.os().fileSaved = [this](const std::filesystem::path& file) { fileSaved(file); };
+    engine.os().vibrator = [this](std::span<const int> pattern) { vibrate(pattern); };
 }
 
 } // namespace voltikon

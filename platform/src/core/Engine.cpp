@@ -52,6 +52,13 @@ void Os::openUrl(const std::string& url) {
     if (urlOpener) urlOpener(url);
 }
 
+void Os::vibrate(std::span<const int> pattern) {
+    lastVibrationSize = std::min(pattern.size(), kMaxVibration);
+    std::copy_n(pattern.begin(), lastVibrationSize, lastVibration.begin());
+    ++vibrationCount;
+    if (vibrator) vibrator(pattern.first(lastVibrationSize));
+}
+
 void Os::filesSettled() {
     if (!settleFiles) return;
     const auto start = std::chrono::steady_clock::now();

@@ -99,6 +99,19 @@ bool WebBackend::open(std::string& error) {
     return true;
 }
 
+// clang-format off
+EM_JS(void, js_vibratePattern, (const int* pattern, int n), {
+    if (!navigator.vibrate) return;
+    var p = [];
+    for (var i = 0; i < n; i++) p.push(HEAP32[(pattern >> 2) + i]);
+    navigator.vibrate(p);
+});
+// clang-format on
+
+void WebBackend::vibrate(std::span<const int> pattern) {
+    js_vibratePattern(pattern.data(), static_cast<int>(pattern.size()));
+}
+
 void WebBackend::connect(Engine& engine) {
     engine_ = &engine;
     feedSink_ = std::make_unique<device::FeedSink>(engine.inputFeed());

@@ -32,6 +32,7 @@ class WebBackend final : public Backend {
     std::filesystem::path dataFolder() const override { return "/data"; }
     void fileSaved(const std::filesystem::path& file) override;
     void openLink(const std::string& url) override;
+    void vibrate(std::span<const int> pattern) override;
     void quit() override;
 
     // Canvas pixels per CSS pixel.

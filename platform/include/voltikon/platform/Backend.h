@@ -1,6 +1,7 @@
 #pragma once
 // The one narrow interface between the engine core and a device. Only I/O lives behind it.
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace voltikon {
@@ -30,6 +31,8 @@ class Backend {
     virtual void fileSaved(const std::filesystem::path&) {}
     // Opens a link with the device's own opener.
     virtual void openLink(const std::string&) {}
+    // Plays a vibration pattern (milliseconds, on and off in turn); a device without a vibrator ignores it.
+    virtual void vibrate(std::span<const int>) {}
     // The game asked to quit (the menu's Quit): what the device does about it.
     virtual void quit() {}
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,14 @@ class Os {
     void quit() { quitRequested = true; }
     // Backends open links with the platform's own opener; the headless one only records them.
     std::function<void(const std::string&)> urlOpener;
+    // A vibration pattern in milliseconds, on and off in turn (on first). Backends with a vibrator play it;
+    // the last one is kept, with a count, for tests.
+    std::function<void(std::span<const int>)> vibrator;
+    static constexpr std::size_t kMaxVibration = 8;
+    std::array<int, kMaxVibration> lastVibration{};
+    std::size_t lastVibrationSize = 0;
+    std::size_t vibrationCount = 0;
+    void vibrate(std::span<const int> pattern);
     // Game code calls savedFile after replacing a file in the data folder; the backend makes it durable.
     std::function<void(const std::filesystem::path&)> fileSaved;
     void savedFile(const std::filesystem::path& file) {
