@@ -191,6 +191,8 @@ class Autoplay {
     }
 
     AutoplayResult run();
+    // Plays the level now running with the routine of that name; false, and why, when it is not solved.
+    bool playRoutine(const std::string& name, std::string& why);
 
   private:
     game::GameSaveLoadController& state() const {
@@ -314,6 +316,22 @@ void Autoplay::playLevel(int slot, const std::string& scene) {
     if (e_.activeSceneName() != next)
         throw Stop(scene + " was left for " + e_.activeSceneName() + " instead of " + next);
     if (state().getLevelRecord(slot) == -1.0f) throw Stop(scene + " was left without a record");
+}
+
+bool Autoplay::playRoutine(const std::string& name, std::string& why) {
+    const auto it = routines_.find(name);
+    if (it == routines_.end()) {
+        why = "no routine of the complete run is named " + name;
+        return false;
+    }
+    try {
+        d_.frames(1);
+        it->second();
+        return true;
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
 }
 
 void Autoplay::passRateFollow() {
@@ -572,6 +590,12 @@ std::vector<std::string> autoplayRoute() {
     scenes.push_back("TheEnd");
     scenes.push_back("LevelSelector");
     return scenes;
+}
+
+bool playLevelRoutine(Engine& engine, const std::string& name, std::string& why) {
+    std::ostringstream quiet;
+    Autoplay a(engine, AutoplayOptions{}, quiet);
+    return a.playRoutine(name, why);
 }
 
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out) {

@@ -28,6 +28,10 @@ enum class AutoplayResult {
 // and, on a stop, which level and why.
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out);
 
+// Plays the level that has just loaded with the complete run's routine of that name (the levels that need a
+// watching player), until it is solved; false, and why, when there is no such routine or it gave up.
+bool playLevelRoutine(Engine& engine, const std::string& name, std::string& why);
+
 // The scenes the complete run loads after the menu, in order.
 std::vector<std::string> autoplayRoute();
 

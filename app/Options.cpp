@@ -131,6 +131,13 @@ Options parseOptions(const std::vector<std::string>& a, bool desktop) {
             o.audioOut = need(a, i);
         else if (k == "--check-content" && !desktop)
             o.checkContent = true;
+        else if (k == "--check-level" && !desktop) {
+            o.checkLevel = need(a, i);
+            checkSceneName(o.checkLevel);
+        } else if (k == "--check-levels" && !desktop)
+            o.checkLevels = true;
+        else if (k == "--level-records" && !desktop)
+            o.levelRecords = need(a, i);
         else if (k == "--screenshot" && desktop)
             o.screenshot = need(a, i);
         else if (k == "--record" && desktop)
@@ -162,10 +169,10 @@ std::string usage(bool desktop) {
            "                    [--seed N] [--data-dir DIR] [--lang CODE] [--reverse-order] [--trace FILE]\n"
            "                    [--safe-area X,Y,W,H] [--autoplay [--stats]] [--check-content] [--audio-out "
            "F.wav]\n"
-           "                    [--help]\n"
+           "                    [--check-level NAME | --check-levels [--level-records FILE]] [--help]\n"
            "Runs the game without a window. Defaults: scene Menu, screen 1080x1920, frame time 1/60,\n"
            "system language en, a fresh temporary data folder. Exit status 0 when the script ran and every\n"
-           "expect held.\n";
+           "expect held. --check-level(s) prints a line a finding and exits 1 on any outside chapter one.\n";
 }
 
 std::optional<std::string> readScriptFile(const std::string& path) {

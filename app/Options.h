@@ -31,6 +31,10 @@ struct Options {
     bool stats = false;        // --stats, with --autoplay
     bool checkContent = false; // --check-content: load and check all content, print every error
     std::string audioOut;      // --audio-out FILE.wav: the mix as a player hears it, with its figures
+    // --check-level NAME / --check-levels: prove one level of the records, or all of them
+    std::string checkLevel;
+    bool checkLevels = false;
+    std::string levelRecords; // --level-records FILE: the records to check instead of the content's
     // desktop only
     std::string screenshot;
     std::string record;

@@ -2,6 +2,7 @@
 #include "Autoplay.h"
 #include "Command.h"
 #include "Host.h"
+#include "LevelCheck.h"
 #include "SoundMeter.h"
 #include "game/ContentCheck.h"
 #include "headless/NullBackend.h"
@@ -14,17 +15,19 @@
 using namespace voltikon;
 
 int main(int argc, char** argv) {
-    app::Command cmd =
-        app::parseCommand(std::vector<std::string>(argv + 1, argv + argc), false, "voltikon-sim", "",
-                          std::cout, std::cerr, [](const app::Options& o) {
-                              // The complete run starts where a player starts, and plays by itself.
-                              if (o.autoplay && o.scene != "Menu")
-                                  throw std::invalid_argument("--autoplay plays from the scene Menu");
-                              if (o.autoplay && !o.script.empty())
-                                  throw std::invalid_argument("--autoplay takes no --run");
-                              if (o.stats && !o.autoplay)
-                                  throw std::invalid_argument("--stats goes with --autoplay");
-                          });
+    app::Command cmd = app::parseCommand(
+        std::vector<std::string>(argv + 1, argv + argc), false, "voltikon-sim", "", std::cout, std::cerr,
+        [](const app::Options& o) {
+            // The complete run starts where a player starts, and plays by itself.
+            if (o.autoplay && o.scene != "Menu")
+                throw std::invalid_argument("--autoplay plays from the scene Menu");
+            if (o.autoplay && !o.script.empty()) throw std::invalid_argument("--autoplay takes no --run");
+            if (o.stats && !o.autoplay) throw std::invalid_argument("--stats goes with --autoplay");
+            if (!o.checkLevel.empty() && o.checkLevels)
+                throw std::invalid_argument("--check-level checks one level, --check-levels all: not both");
+            if (!o.levelRecords.empty() && o.checkLevel.empty() && !o.checkLevels)
+                throw std::invalid_argument("--level-records goes with --check-level or --check-levels");
+        });
     if (cmd.exit) return *cmd.exit;
     app::Options& opt = cmd.opt;
 
@@ -35,6 +38,26 @@ int main(int argc, char** argv) {
             std::cerr << e << "\n";
         std::cout << dir << ": " << report.checked << " checked, " << report.errors.size() << " errors\n";
         return report.errors.empty() ? 0 : 1;
+    }
+
+    if (!opt.checkLevel.empty() || opt.checkLevels) {
+        try {
+            app::LevelCheckOptions co;
+            co.contentDir = opt.contentDir;
+            co.solveDir = VOLTIKON_LEVEL_SCRIPTS_DIR;
+            std::vector<app::CheckedLevel> levels;
+            if (!opt.levelRecords.empty()) {
+                // A fixture's records keep their solve scripts beside them.
+                levels = app::readCheckedLevels(opt.levelRecords);
+                co.solveDir = std::filesystem::path(opt.levelRecords).parent_path();
+            } else {
+                levels = app::contentLevels(co);
+            }
+            return app::runLevelChecks(levels, opt.checkLevel, co, std::cout);
+        } catch (const std::exception& e) {
+            std::cerr << "voltikon-sim: " << e.what() << "\n";
+            return 3;
+        }
     }
 
     return app::guarded(

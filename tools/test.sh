@@ -5,6 +5,7 @@
 #   bash tools/test.sh debug      the debug suite only: the quick loop while working
 #   bash tools/test.sh asan       the whole suite under ASan and UBSan, stopping on the first report
 #   bash tools/test.sh release    release build with warnings as errors (no test binaries), then --autoplay
+#                                 and the level checker (--check-levels)
 #   bash tools/test.sh format     clang-format --dry-run --Werror over the tree
 #   bash tools/test.sh fuzz [S]   the save-file fuzzer for S seconds (default 60)
 #   bash tools/test.sh killtest [N]  crash-safe saves, N kills (default 200)
@@ -46,7 +47,11 @@ run() {
       # The tests are built and run in the debug and asan builds; here only what ships, plus the benchmarks.
       x cmake --preset ci-release >/dev/null
       x cmake --build --preset ci-release -j "$jobs"
-      x build/ci-release/app/voltikon-sim --autoplay >/dev/null ;;
+      x build/ci-release/app/voltikon-sim --autoplay >/dev/null
+      # Every level: solvable, not solved by random touches, every control needed, star limits by the rule.
+      # Only its findings and its last line show here; the command alone prints every level's figures too.
+      step "level checker"
+      x build/ci-release/app/voltikon-sim --check-levels | awk '/: FINDING: |^level check: /' ;;
     format)
       step "clang-format"
       if [ -n "${VOLTIKON_TEST_DRY_RUN:-}" ]; then echo "+ clang-format --dry-run --Werror (tracked sources)" >&2

@@ -27,6 +27,7 @@ check "test.sh, no argument, runs the web tests" 0 '^\+ bash tools/web.sh test' 
 check "test.sh, no argument, reaches the end" 0 '^== all passed' bash "$t"
 check "test.sh --help" 0 'bash tools/test.sh debug' bash "$t" --help
 check "test.sh, unknown mode" 2 "unknown mode 'nonsense'" bash "$t" nonsense
+check "test.sh release runs the level checker" 0 '^\+ build/ci-release/app/voltikon-sim --check-levels' bash "$t" release
 check "test.sh debug runs the debug suite only" 0 '^\+ ctest --preset debug' bash "$t" debug
 check "test.sh fuzz keeps its seconds" 0 '^\+ bash tools/fuzz.sh 7$' bash "$t" fuzz 7
 check "play.sh, no argument, builds and starts" 0 '^\+ build/release/app/voltikon $' bash "$p"

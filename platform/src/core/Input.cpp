@@ -16,7 +16,8 @@ const InputFeed::Finger* InputFeed::get(int id) const {
 
 void InputFeed::fingerDown(int finger, Vec2 pos) {
     if (get(finger)) return; // already down
-    fingers_.push_back(Finger{finger, pos, pos, false, false, false, false});
+    const bool hidden = admit_ && !admit_(finger, pos);
+    fingers_.push_back(Finger{finger, pos, pos, false, false, false, false, hidden});
 }
 void InputFeed::fingerMove(int finger, Vec2 pos) {
     if (auto* f = get(finger)) f->pos = pos;
@@ -43,6 +44,10 @@ void InputFeed::beginFrame(std::vector<Touch>& out, bool& backDown) {
     backDown = backPending_;
     backPending_ = false;
     for (auto& f : fingers_) {
+        if (f.hidden) {
+            f.gone = f.upPending;
+            continue;
+        }
         Touch t;
         t.fingerId = f.id;
         t.position = f.pos;

@@ -1,6 +1,7 @@
 #pragma once
 #include "voltikon/platform/Math.h"
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace voltikon {
@@ -28,6 +29,10 @@ class InputFeed {
     void backKey() { backPending_ = true; }
     bool isDown(int finger) const;
     Vec2 position(int finger) const;
+    // Decides as each finger lands whether the game sees it at all. A finger turned away is down for whoever
+    // drives it (it moves and goes up as usual) but no frame reports it: a checker drops the touches of one
+    // control this way, whether a script or a C++ routine plays. None set: every finger is seen.
+    void setLandingFilter(std::function<bool(int finger, Vec2 pos)> admit) { admit_ = std::move(admit); }
 
     // Engine side: produce this frame's touches.
     void beginFrame(std::vector<Touch>& out, bool& backDown);
@@ -40,12 +45,14 @@ class InputFeed {
         bool reportedBegan = false;
         bool upPending = false;
         bool cancel = false;
-        bool gone = false; // its Ended or Canceled has been reported
+        bool gone = false;   // its Ended or Canceled has been reported
+        bool hidden = false; // turned away by the landing filter
     };
     Finger* get(int id);
     const Finger* get(int id) const;
     std::vector<Finger> fingers_;
     bool backPending_ = false;
+    std::function<bool(int, Vec2)> admit_;
 };
 
 } // namespace voltikon
