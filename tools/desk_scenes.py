@@ -202,8 +202,42 @@ def level0306():
                  "Level0306Controller", children)
 
 
+def level0307():
+    xs = [-1.1, 0.0, 1.1]
+    # Switch k's line runs down to its own depth, across to the button it arms, and down to it.
+    arms = {0: 2, 1: 0, 2: 1}
+    prints = []
+    for k, depth in zip(range(3), (0.05, 0.3, 0.55)):
+        sx, bx = xs[k], xs[arms[k]]
+        prints += [line(sx, -0.15, sx, depth), line(sx, depth, bx, depth), line(bx, depth, bx, 0.95)]
+    prints += [strip(x, 1.4, 0.9, 1.3) for x in xs]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj(f"Switch030{k + 1}", f"Switch030{k + 1}_1", x, -0.6, 1.1) for k, x in enumerate(xs)]
+    children += [obj("Button0303", f"Button0303_{i + 1}", x, 1.4, 1.1) for i, x in enumerate(xs)]
+    return scene("Level0307", "Arm each channel with its own switch alone, as the lines show, and light the lenses from the left.",
+                 "Level0307Controller", children)
+
+
+def level0309():
+    prints = [strip(-1.0, 1.0, 0.9, 2.7), strip(0.75, 1.0, 2.0, 2.7), line(-1.0, -0.3, -1.0, -0.45),
+              line(0.75, -0.3, 0.75, -0.45), line(-1.0, -0.45, 0.75, -0.45)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("VUMeter0301", "VUMeter0301_1", 0, -1.05, 1.0,
+                     children=[meter_band(0.7, 0.8), dict(meter_band(0.45, 0.55), name="Band2")],
+                     comment="The fader times the gain."),
+                 obj("EQ0302", "EQ0302_1", -1.0, 1.1, 1.0),
+                 obj("Led03022", "Led03022_1", -1.0, 2.55, 0.5, comment="Noise: the fader too low."),
+                 obj("Knob0302", "Knob0302_1", 0.75, 0.9, 1.3,
+                     overrides={"": {"components": {"Knob0302Controller": {"min": 0, "max": 330}}}}),
+                 obj("Led03022", "Led03022_2", 0.0, 0.9, 0.5, comment="Clip: the gain too high (beside the knob at 270 degrees).")]
+    children += tally([f"Led0302_{i + 1}" for i in range(2)])
+    return scene("Level0309", "Gain staging: fader high, gain just below clipping, the needle in the green; then the second band.",
+                 "Level0309Controller", children)
+
+
 LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303, "Level0304": level0304,
-          "Level0305": level0305, "Level0306": level0306}
+          "Level0305": level0305, "Level0306": level0306,
+          "Level0307": level0307, "Level0309": level0309}
 
 
 def write(name, data):

@@ -17,7 +17,7 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 CONTENT = os.path.join(ROOT, "content")
-LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in range(1, 7)]
+LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in (1, 2, 3, 4, 5, 6, 7, 9)]
 # The chapter-three lamps name their on material by number: off material to on material.
 LAMP03_ON = {"Led0302_mat2": "Led0302_mat3", "Led0302_mat4": "Led0302_mat5"}
 # The colours the chapter-three gadgets give their own lens or lamp when lit.
@@ -1152,6 +1152,32 @@ def hint0306():
     ha, hb = h.size("EQ0302_1", 0.8), h.size("EQ0301_1", 0.5)
     h.add(arrow((a[0] - h.size("EQ0302_1", 0.45), a[1] - ha), (a[0] - h.size("EQ0302_1", 0.45), a[1] + ha)))
     h.add(arrow((b[0] + h.size("EQ0301_1", 0.45), b[1] + hb), (b[0] + h.size("EQ0301_1", 0.45), b[1] - hb)))
+    h.add(eye(h.at("VUMeter0301_1", 0, -0.75)))
+    h.add(times(h.at("VUMeter0301_1", 1.25, 0), 2, size=34))
+    return h
+
+
+def hint0307():
+    # A switch alone arms the button its line runs to; the lenses light from the left.
+    on = final_pose("Switch0302_On")
+    h = Hint("Level0307", poses={"Switch0302_1": on})
+    lit_only(h, "Level0307", [])
+    h.add(flip(h, "Switch0302_1"))
+    h.add(badge(h.at("Switch0302_1", 0.55, -0.35), 1))
+    h.add(press(h, "Button0303_1"))
+    h.add(badge(h.at("Button0303_1", -0.55, -0.5), 2))
+    h.add(arrow(h.at("Button0303_1", 0, 0.7), h.at("Button0303_3", 0, 0.7)))
+    return h
+
+
+def hint0309():
+    # The fader high, the gain turned up until just before its lamp lights, the needle in the green.
+    h = Hint("Level0309")
+    lit_only(h, "Level0309", ["Led0302_1"])
+    f = h.at("EQ0302_1")
+    h.add(arrow((f[0] + h.size("EQ0302_1", 0.45), f[1] + h.size("EQ0302_1", 0.3)),
+                (f[0] + h.size("EQ0302_1", 0.45), f[1] - h.size("EQ0302_1", 0.9))))
+    h.add(knob_turn(h, "Knob0302_1", 0, 240))
     h.add(eye(h.at("VUMeter0301_1", 0, -0.75)))
     h.add(times(h.at("VUMeter0301_1", 1.25, 0), 2, size=34))
     return h

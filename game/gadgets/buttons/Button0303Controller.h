@@ -23,6 +23,9 @@ class Button0303Controller : public TouchGadget03 {
     void start() override;
     void update() override;
 
+    // Whether an inactive press is being shown: from the touch-down until the button has sprung back.
+    bool springingBack() const { return inactivepress; }
+
     static void describe(ClassBuilder<Button0303Controller>& c);
 };
 
