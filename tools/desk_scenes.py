@@ -68,6 +68,12 @@ def obj(prefab, name, x, z, scale=None, **extra):
     return o
 
 
+def cap(colour):
+    """A coloured fader cap: the studio desk's faders are told apart by colour."""
+    return {"Track/Fader": {"components": {"MeshRenderer": {"materials": [f"Materials/Desk03Cap{colour}",
+                                                                          "Materials/GadgetWhite"]}}}}
+
+
 def headphones():
     return obj("Headphones0301", "Headphones0301_1", 1.2, BRIDGE_Z, 0.95,
                comment="The goal: pulsing red until the level is solved.")
@@ -195,8 +201,8 @@ def level0306():
     children += [obj("VUMeter0301", "VUMeter0301_1", 0, -0.95, 1.0, children=[meter_band(0.4, 0.6)],
                      overrides={"": {"components": {"VUMeter0301Controller": {"speed": 3}}}},
                      comment="The faders' mean."),
-                 obj("EQ0302", "EQ0302_1", -0.7, 1.0, 1.0, comment="Starts at the top."),
-                 obj("EQ0301", "EQ0301_1", 0.7, 1.0, 1.45, comment="Starts at the bottom.")]
+                 obj("EQ0302", "EQ0302_1", -0.7, 1.0, 1.0, overrides=cap("Blue"), comment="Starts at the top."),
+                 obj("EQ0301", "EQ0301_1", 0.7, 1.0, 1.45, overrides=cap("Red"), comment="Starts at the bottom.")]
     children += tally([f"Led0302_{i + 1}" for i in range(2)])
     return scene("Level0306", "Crossfade: swap the faders with the meter in its green band all the way.",
                  "Level0306Controller", children)
@@ -225,7 +231,7 @@ def level0309():
     children += [obj("VUMeter0301", "VUMeter0301_1", 0, -1.05, 1.0,
                      children=[meter_band(0.7, 0.8), dict(meter_band(0.45, 0.55), name="Band2")],
                      comment="The fader times the gain."),
-                 obj("EQ0302", "EQ0302_1", -1.0, 1.1, 1.0),
+                 obj("EQ0302", "EQ0302_1", -1.0, 1.1, 1.0, overrides=cap("Blue")),
                  obj("Led03022", "Led03022_1", -1.0, 2.55, 0.5, comment="Noise: the fader too low."),
                  obj("Knob0302", "Knob0302_1", 0.75, 0.9, 1.3,
                      overrides={"": {"components": {"Knob0302Controller": {"min": 0, "max": 330}}}}),
