@@ -241,9 +241,22 @@ def level0309():
                  "Level0309Controller", children)
 
 
+def level0311():
+    xs = [-1.35, -0.45, 0.45, 1.35]
+    prints = [line(x, 0.45, x, 0.85) for x in xs] + [strip(0, 1.35, 3.7, 1.3)]
+    # The tape: two reels joined by the tape's path above the cue lamps.
+    prints += [line(-1.1, -0.85, 1.1, -0.85, 0.05)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("Led03022", f"Led03022_{i + 1}", x, 0.15, 0.8) for i, x in enumerate(xs)]
+    children += [obj("Button0301", f"Button0301_{i + 1}", x, 1.35, 0.95) for i, x in enumerate(xs)]
+    return scene("Level0311", "Tape start: the tracks on in the cue's order, each once the one before has lit.",
+                 "Level0311Controller", children)
+
+
 LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303, "Level0304": level0304,
           "Level0305": level0305, "Level0306": level0306,
-          "Level0307": level0307, "Level0309": level0309}
+          "Level0307": level0307, "Level0309": level0309,
+          "Level0311": level0311}
 
 
 def write(name, data):

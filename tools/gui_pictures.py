@@ -17,7 +17,7 @@ import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 CONTENT = os.path.join(ROOT, "content")
-LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in (1, 2, 3, 4, 5, 6, 7, 9)]
+LEVELS = ["Level01%02d" % i for i in range(1, 19)] + ["Level03%02d" % i for i in (1, 2, 3, 4, 5, 6, 7, 9, 11)]
 # The chapter-three lamps name their on material by number: off material to on material.
 LAMP03_ON = {"Led0302_mat2": "Led0302_mat3", "Led0302_mat4": "Led0302_mat5"}
 # The colours the chapter-three gadgets give their own lens or lamp when lit.
@@ -1180,6 +1180,18 @@ def hint0309():
     h.add(knob_turn(h, "Knob0302_1", 0, 240))
     h.add(eye(h.at("VUMeter0301_1", 0, -0.75)))
     h.add(times(h.at("VUMeter0301_1", 1.25, 0), 2, size=34))
+    return h
+
+
+def hint0311():
+    # Watch the amber order, then each track in that order, waiting for its light before the next.
+    h = Hint("Level0311")
+    lit_only(h, "Level0311", [])
+    h.add(eye(h.at("Led03022_1", -0.55, -0.55)))
+    for n, b in enumerate(("Button0301_2", "Button0301_4", "Button0301_1", "Button0301_3")):
+        h.add(badge(h.at(b, 0, 0.62), n + 1))
+    h.add(press(h, "Button0301_2"))
+    h.add(clock(h.at("Button0301_2", 0.45, -0.45), r=14))
     return h
 
 
