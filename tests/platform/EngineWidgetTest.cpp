@@ -98,6 +98,12 @@ TEST_F(EngineWidgetTest, TheTopmostWidgetTakesTheTouch) {
         {{540, 560}, 3, "a label and an image that let touches through"},
         {{540, 260}, 0, "an image that takes touches covers the button"},
         {{100, 100}, 0, "nothing there"},
+        // Small (60 px, centred on 940, 760) and SmallToo (840, 760) take a fingertip's 115 px around them.
+        {{990, 760}, 5, "beside a small button, within a fingertip"},
+        {{940, 812}, 5, "above a small button, within a fingertip"},
+        {{1000, 760}, 0, "beyond a fingertip"},
+        {{895, 760}, 5, "between two small buttons, nearer the first"},
+        {{885, 760}, 6, "between two small buttons, nearer the second"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tapAt(c.at), c.arg) << c.why;

@@ -327,41 +327,90 @@ void invokeBinding(Engine& engine, const Binding& b, const Value* arg) {
     op->call(*comp, arg ? *arg : Value());
 }
 
+float WidgetInput::touchTarget(const Engine& engine) {
+    const Screen& s = engine.screen();
+    return 44.0f / 412.0f * float(std::min(s.width, s.height));
+}
+
+Rect WidgetInput::touchRect(const Engine& engine, const GameObject& control) {
+    Rect r = widgetScreenRect(control);
+    const float target = touchTarget(engine);
+    const Vec2 c = r.center();
+    for (int axis = 0; axis < 2; ++axis)
+        if (r.size()[axis] < target) {
+            r.min[axis] = c[axis] - target * 0.5f;
+            r.max[axis] = c[axis] + target * 0.5f;
+        }
+    return r;
+}
+
+Component* WidgetInput::controlAt(const Engine& engine, Vec2 position) {
+    Component* best = nullptr;
+    int bestOrder = 0;
+    std::uint64_t bestSerial = 0;
+    for (Component* w : engine.widgets_) {
+        if (!w) continue;
+        if ((w->widget_ & kWidgetGraphic) && !static_cast<Graphic*>(w)->raycastTarget) continue;
+        if (!widgetScreenRect(w->gameObject()).contains(position)) continue;
+        const Canvas* cv = canvasOf(w->gameObject());
+        int order = cv ? cv->sortOrder : 0;
+        std::uint64_t serial = w->gameObject().serial();
+        if (!best || order > bestOrder || (order == bestOrder && serial >= bestSerial)) {
+            best = w;
+            bestOrder = order;
+            bestSerial = serial;
+        }
+    }
+    // The touch goes to the nearest button or slider at or above what it hit.
+    for (GameObject* o = best ? &best->gameObject() : nullptr; o; o = o->parent()) {
+        if (auto* b = o->getComponent<Button>(); b && b->enabled()) return b->interactable ? b : nullptr;
+        if (auto* s = o->getComponent<Slider>(); s && s->enabled()) return s->interactable ? s : nullptr;
+    }
+    // On no control: the nearest whose fingertip-sized rectangle holds the touch, on the topmost canvas. A
+    // picture that takes touches keeps them from the controls drawn under it, as it does on a direct hit.
+    auto takesTouches = [](const Component& c) {
+        if (!c.enabled()) return false;
+        if (c.widget_ & kWidgetButton) return static_cast<const Button&>(c).interactable;
+        if (c.widget_ & kWidgetSlider) return static_cast<const Slider&>(c).interactable;
+        return false;
+    };
+    Component* near = nullptr;
+    float nearDistance = 0.0f;
+    int nearOrder = 0;
+    for (Component* w : engine.widgets_) {
+        if (!w || !(w->widget_ & (kWidgetButton | kWidgetSlider)) || !takesTouches(*w)) continue;
+        const GameObject& o = w->gameObject();
+        if (!o.activeInHierarchy()) continue;
+        if (!touchRect(engine, o).contains(position)) continue;
+        const Canvas* cv = canvasOf(o);
+        const int order = cv ? cv->sortOrder : 0;
+        if (best && (order < bestOrder || (order == bestOrder && o.serial() < bestSerial))) continue;
+        const Rect r = widgetScreenRect(o);
+        const float dx = std::max({r.min.x - position.x, 0.0f, position.x - r.max.x});
+        const float dy = std::max({r.min.y - position.y, 0.0f, position.y - r.max.y});
+        const float d = dx * dx + dy * dy;
+        if (!near || order > nearOrder || (order == nearOrder && d < nearDistance)) {
+            near = w;
+            nearDistance = d;
+            nearOrder = order;
+        }
+    }
+    return near;
+}
+
 void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
     for (const Touch& t : touches) {
         if (t.phase == TouchPhase::Began) {
-            Component* best = nullptr;
-            int bestOrder = 0;
-            std::uint64_t bestSerial = 0;
-            for (Component* w : engine.widgets_) {
-                if (!w) continue;
-                if ((w->widget_ & kWidgetGraphic) && !static_cast<Graphic*>(w)->raycastTarget) continue;
-                if (!widgetScreenRect(w->gameObject()).contains(t.position)) continue;
-                const Canvas* cv = canvasOf(w->gameObject());
-                int order = cv ? cv->sortOrder : 0;
-                std::uint64_t serial = w->gameObject().serial();
-                if (!best || order > bestOrder || (order == bestOrder && serial >= bestSerial)) {
-                    best = w;
-                    bestOrder = order;
-                    bestSerial = serial;
-                }
-            }
-            if (!best) continue;
-            // The touch goes to the nearest button or slider at or above what it hit.
-            for (GameObject* o = &best->gameObject(); o; o = o->parent()) {
-                if (auto* b = o->getComponent<Button>(); b && b->enabled()) {
-                    if (b->interactable) b->pressedFinger_ = t.fingerId;
-                    break;
-                }
-                if (auto* s = o->getComponent<Slider>(); s && s->enabled()) {
-                    if (s->interactable) {
-                        s->dragFinger_ = t.fingerId;
-                        Rect r = widgetScreenRect(*o);
-                        float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
-                        s->setValue(s->valueAtShare(u));
-                    }
-                    break;
-                }
+            Component* control = controlAt(engine, t.position);
+            if (!control) continue;
+            if (control->widget_ & kWidgetButton) {
+                static_cast<Button*>(control)->pressedFinger_ = t.fingerId;
+            } else {
+                auto* s = static_cast<Slider*>(control);
+                s->dragFinger_ = t.fingerId;
+                Rect r = widgetScreenRect(s->gameObject());
+                float u = r.size().x > 0 ? (t.position.x - r.min.x) / r.size().x : 0.0f;
+                s->setValue(s->valueAtShare(std::clamp(u, 0.0f, 1.0f)));
             }
             continue;
         }
@@ -375,7 +424,8 @@ void WidgetInput::process(Engine& engine, const std::vector<Touch>& touches) {
             if (b && b->pressedFinger_ == t.fingerId) {
                 if (t.phase == TouchPhase::Ended) {
                     b->pressedFinger_ = -1;
-                    if (b->interactable && widgetScreenRect(b->gameObject()).contains(t.position)) b->click();
+                    if (b->interactable && touchRect(engine, b->gameObject()).contains(t.position))
+                        b->click();
                 } else if (t.phase == TouchPhase::Canceled)
                     b->pressedFinger_ = -1;
             } else if (s && s->dragFinger_ == t.fingerId) {

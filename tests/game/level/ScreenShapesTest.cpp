@@ -183,6 +183,70 @@ TEST_P(ScreenShapes, WidgetsFitAndStayClear) {
     checkLayout(engine, "cutscene");
 }
 
+// A finger is about 9 mm across: every control at least 44 CSS pixels each way on the smallest phone page
+// players have, 412x915 CSS pixels, which the browser draws on a 966x2146 canvas.
+constexpr int kPhoneWidth = 966, kPhoneHeight = 2146;
+constexpr float kPixelsPerCssPixel = float(kPhoneWidth) / 412.0f;
+constexpr float kMinTarget = 44.0f * kPixelsPerCssPixel;
+
+// Every control takes a touch anywhere in a 44 CSS pixel square around its centre, and the touch reaches it
+// rather than a neighbour: its own rectangle, grown where it is smaller than a fingertip.
+void checkTargets(Engine& engine, const std::string& where) {
+    SCOPED_TRACE(where);
+    OnScreen on;
+    for (const Canvas* c : engine.canvases())
+        collect(c->gameObject(), 1.0f, on);
+    EXPECT_GE(WidgetInput::touchTarget(engine), kMinTarget - 0.5f);
+    for (const Placed& p : on.controls) {
+        const Component* control = p.object->getComponent<Button>();
+        if (!control) control = p.object->getComponent<Slider>();
+        const Vec2 c = p.rect.center();
+        // The square's corners and edges, a hair inside, and its centre.
+        const float h = kMinTarget * 0.5f - 1.0f;
+        for (const Vec2 d : {Vec2{0, 0}, Vec2{-h, -h}, Vec2{h, -h}, Vec2{-h, h}, Vec2{h, h}, Vec2{0, h},
+                             Vec2{0, -h}, Vec2{h, 0}, Vec2{-h, 0}}) {
+            const Component* got = WidgetInput::controlAt(engine, c + d);
+            EXPECT_EQ(got, control) << p.object->path() << " (" << p.rect.size().x / kPixelsPerCssPixel
+                                    << " x " << p.rect.size().y / kPixelsPerCssPixel
+                                    << " CSS px) does not take a touch " << d.x / kPixelsPerCssPixel << ", "
+                                    << d.y / kPixelsPerCssPixel << " CSS px from its centre; "
+                                    << (got ? got->gameObject().path() : std::string("nothing")) << " does";
+        }
+    }
+}
+
+class TouchTargets : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TouchTargets, EveryControlTakesAFingertip) {
+    TempDataDir dir;
+    Boot boot(dir);
+    Engine& engine = *boot.engine;
+    engine.screen().setSize(kPhoneWidth, kPhoneHeight);
+    boot.start();
+    boot.state().setLevelRecord(0, 3.5f);
+    int slot = -1;
+    for (int i = 0; i < 60; ++i)
+        if (boot.state().getLevelName(i) == GetParam()) slot = i;
+    boot.state().lastPlayed = slot >= 0 ? slot : 0;
+    engine.loadScene(GetParam());
+    boot.frames(3);
+    if (slot < 0) {
+        boot.frames(120);
+        checkTargets(engine, "");
+        return;
+    }
+    Driver driver(engine);
+    driver.set("UIScripts.UIScripts.timerStart", std::to_string(engine.time() - 1000.0f));
+    boot.frames(60); // the hint button has grown in
+    checkTargets(engine, "in play");
+    engine.requireComponent<LevelFinished>("LevelController").finished = true;
+    boot.frames(300);
+    checkTargets(engine, "win screen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, TouchTargets, ::testing::ValuesIn(screens()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
 INSTANTIATE_TEST_SUITE_P(Game, ScreenShapes, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              const Case& c = info.param;

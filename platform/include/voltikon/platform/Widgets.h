@@ -174,10 +174,19 @@ class TextMesh : public Component {
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
 };
 
-// Hit-testing of touches on buttons and sliders.
+// Hit-testing of touches on buttons and sliders. A touch goes to the control it lands on; one that lands on
+// no control but within a fingertip of one (its rectangle grown to touchTarget() each way, centred) goes to
+// the nearest such control, so a small button still takes a finger.
 class WidgetInput {
   public:
     void process(class Engine& engine, const std::vector<Touch>& touches);
+    // The button or slider a touch at `position` goes to, or nullptr.
+    static Component* controlAt(const class Engine& engine, Vec2 position);
+    // A fingertip in pixels: 44 CSS pixels of a 412 CSS pixel wide phone page, the same share of the
+    // screen's shorter side everywhere.
+    static float touchTarget(const class Engine& engine);
+    // The rectangle a control takes touches in: its own, grown to the touch target where smaller.
+    static Rect touchRect(const class Engine& engine, const GameObject& control);
 };
 
 // Screen rectangle of a widget object in pixels; unitScale receives pixels per canvas unit (horizontally) for
