@@ -8,9 +8,10 @@
 // light, then the widget canvases by sort order, and last the markers of fingers held down for a mouse
 // player.
 //
-// The 3D picture is kept in a framebuffer of its own. Each frame compares what every mesh part, light, text
-// mesh and widget looks like with the frame before and draws again only the screen rectangle where something
-// changed. A window that keeps its pixels between swaps then gets just that rectangle; otherwise the finished
+// The scene is read by the front end (render/RenderView.h) into a plain description of the frame; this back
+// end only turns it into GL calls. The 3D picture is kept in a framebuffer of its own. The front end compares
+// what every mesh part, light, text mesh and widget looks like with the frame before, and the back end draws
+// again only the screen rectangle where something changed. A window that keeps its pixels between swaps then gets just that rectangle; otherwise the finished
 // frame is kept too and copied in whole, so a frame where only the timer moved costs the timer's pixels and
 // one copy.
 //

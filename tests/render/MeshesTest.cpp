@@ -1,6 +1,6 @@
 // The primitives' triangles face outwards and agree with their normals: a triangle wound the wrong way is
 // culled and leaves a hole; a normal pointing inwards lights the surface from behind.
-#include "gl/Meshes.h"
+#include "render/Meshes.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>

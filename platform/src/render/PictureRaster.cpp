@@ -1,4 +1,4 @@
-#include "gl/PictureRaster.h"
+#include "render/PictureRaster.h"
 #include "voltikon/platform/Picture.h"
 #include <algorithm>
 

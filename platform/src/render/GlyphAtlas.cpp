@@ -1,4 +1,4 @@
-#include "gl/GlyphAtlas.h"
+#include "render/GlyphAtlas.h"
 #include "voltikon/platform/Font.h"
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gl/MotionLadder.h"
+#include "render/MotionLadder.h"
 
 #include <string>
 #include <vector>

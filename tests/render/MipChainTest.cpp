@@ -1,6 +1,6 @@
 // The mip chain made on the CPU: sizes halve like the driver's, and every level keeps the average colour, so
 // a small picture on screen shows the same tint as a large one.
-#include "gl/PictureRaster.h"
+#include "render/PictureRaster.h"
 #include <gtest/gtest.h>
 
 using voltikon::gfx::halfSize;

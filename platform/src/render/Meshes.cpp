@@ -1,4 +1,4 @@
-#include "gl/Meshes.h"
+#include "render/Meshes.h"
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Every letter of the game's thirteen languages is in the fonts the atlas draws from, and reaches the atlas.
-#include "gl/GlyphAtlas.h"
+#include "render/GlyphAtlas.h"
 #include "voltikon/platform/Font.h"
 #include <fstream>
 #include <gtest/gtest.h>
