@@ -11,9 +11,9 @@
 // The scene is read by the front end (render/RenderView.h) into a plain description of the frame; this back
 // end only turns it into GL calls. The 3D picture is kept in a framebuffer of its own. The front end compares
 // what every mesh part, light, text mesh and widget looks like with the frame before, and the back end draws
-// again only the screen rectangle where something changed. A window that keeps its pixels between swaps then gets just that rectangle; otherwise the finished
-// frame is kept too and copied in whole, so a frame where only the timer moved costs the timer's pixels and
-// one copy.
+// again only the screen rectangle where something changed. A window that keeps its pixels between swaps
+// then gets just that rectangle; otherwise the finished frame is kept too and copied in whole, so a frame
+// where only the timer moved costs the timer's pixels and one copy.
 //
 // While the camera turns, every frame is a full redraw: the 3D picture is then drawn at a lower resolution
 // and stretched over the window, and the first frame with the camera still is drawn sharp again.
