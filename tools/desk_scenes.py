@@ -244,8 +244,11 @@ def level0309():
 def level0311():
     xs = [-1.35, -0.45, 0.45, 1.35]
     prints = [line(x, 0.45, x, 0.85) for x in xs] + [strip(0, 1.35, 3.7, 1.3)]
-    # The tape: two reels joined by the tape's path above the cue lamps.
-    prints += [line(-1.1, -0.85, 1.1, -0.85, 0.05)]
+    # The tape: two aluminium reels with black hubs, the tape running between them above the cue lamps.
+    for x in (-1.05, 1.05):
+        prints += [{"shape": "cylinder", "position": [x, 0.01, -0.8], "size": [0.95, 0.02, 0.95], "material": 3},
+                   {"shape": "cylinder", "position": [x, 0.022, -0.8], "size": [0.3, 0.01, 0.3], "material": 1}]
+    prints += [line(-1.05, -0.33, 1.05, -0.33, 0.04)]
     children = [desk(prints)] + screws() + [headphones()]
     children += [obj("Led03022", f"Led03022_{i + 1}", x, 0.15, 0.8) for i, x in enumerate(xs)]
     children += [obj("Button0301", f"Button0301_{i + 1}", x, 1.35, 0.95) for i, x in enumerate(xs)]

@@ -16,7 +16,7 @@ namespace voltikon::game {
 
 // Level 0305: a band of amber lamps creeps round the knob and turns back now and then. While a finger holds
 // the knob with its pointer inside the band the red tally fills, a lamp every half second; otherwise it
-// empties twice as fast. A full tally solves the level: the knob has to ride with the band.
+// empties three times as fast. A full tally solves the level: the knob has to ride with the band.
 class Level0305Controller : public LevelScript {
   public:
     Level0305Controller() : LevelScript(30.0f, 10.0f, 2.0f) {}
@@ -34,7 +34,7 @@ class Level0305Controller : public LevelScript {
     static constexpr float kHalfWidth = 45.0f; // degrees either side of the band's centre
     static constexpr float kStart = 120.0f;
     static constexpr float kFill = 2.0f;  // tally lamps a second while riding the band
-    static constexpr float kDrain = 4.0f; // ... and while not
+    static constexpr float kDrain = 6.0f; // ... and while not
 
   private:
     void setUpGadgets() override;
