@@ -412,7 +412,7 @@ void SdlBackend::presentBackground(Engine& engine) {
     if (!window_) return;
     // The window's first events (shown, exposed, its size) are still queued: the full frame after this one
     // draws everything anyway, so they are taken now rather than drawing everything again in the frame after
-    // it (40 to 94 ms at 1080x1920 on a software renderer). Every other event stays queued, in order.
+    // it, which is slow on a software renderer. Every other event stays queued, in order.
     SDL_PumpEvents();
     bool resized = false;
     SDL_FilterEvents(
