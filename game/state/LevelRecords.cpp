@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,71 +41,66 @@ std::vector<std::string> cutHints(std::string& text) {
     std::vector<std::string> hints;
     std::string out;
     out.reserve(text.size());
-    int depth = 0;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    auto skipString = [&](std::size_t at) { // at: the opening quote; returns one past the closing one
-        std::size_t j = at + 1;
-        while (j < n && text[j] != '"')
-            j += text[j] == '\\' ? 2 : 1;
-        return std::min(n, j + 1);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // One past a string's closing quote (p at the opening one).
+    auto skipString = [&](const char* p) {
+        for (++p; p < end && *p != '"'; ++p)
+            if (*p == '\\' && p + 1 < end) ++p;
+        return p < end ? p + 1 : end;
     };
-    auto skipComment = [&](std::size_t at) { // at: a '/' followed by '/' or '*'
-        if (text[at + 1] == '/') {
-            std::size_t e = text.find('\n', at);
-            return e == std::string::npos ? n : e;
+    auto isComment = [&](const char* p) { return *p == '/' && p + 1 < end && (p[1] == '/' || p[1] == '*'); };
+    auto skipComment = [&](const char* p) {
+        if (p[1] == '/') {
+            while (p < end && *p != '\n')
+                ++p;
+            return p;
         }
-        std::size_t e = text.find("*/", at + 2);
-        return e == std::string::npos ? n : e + 2;
+        for (p += 2; p + 1 < end && !(p[0] == '*' && p[1] == '/'); ++p) {
+        }
+        return p + 1 < end ? p + 2 : end;
     };
-    auto isComment = [&](std::size_t at) {
-        return text[at] == '/' && at + 1 < n && (text[at + 1] == '/' || text[at + 1] == '*');
-    };
-    while (i < n) {
-        const char c = text[i];
-        if (c == '"') {
-            const std::size_t end = skipString(i);
-            const bool hintKey = depth == 3 && text.compare(i, end - i, "\"hint\"") == 0;
-            out.append(text, i, end - i);
-            i = end;
+    int depth = 0;
+    const char* copied = begin; // text before this is in out
+    const char* p = begin;
+    while (p < end) {
+        if (*p == '"') {
+            const char* q = skipString(p);
+            const bool hintKey = depth == 3 && q - p == 6 && std::string_view(p, 6) == "\"hint\"";
+            p = q;
             if (!hintKey) continue;
-            std::size_t j = i;
-            while (j < n && (std::isspace(static_cast<unsigned char>(text[j])) || text[j] == ':'))
-                ++j;
-            if (j >= n || text[j] != '{') continue; // not an object: the parse reports it
-            std::size_t k = j;
+            while (p < end && (std::isspace(static_cast<unsigned char>(*p)) || *p == ':'))
+                ++p;
+            if (p >= end || *p != '{') continue; // not an object: the parse reports it
+            const char* v = p;
             int inner = 0;
-            while (k < n) {
-                if (text[k] == '"') {
-                    k = skipString(k);
+            while (p < end) {
+                if (*p == '"') {
+                    p = skipString(p);
                     continue;
                 }
-                if (isComment(k)) {
-                    k = skipComment(k);
+                if (isComment(p)) {
+                    p = skipComment(p);
                     continue;
                 }
-                if (text[k] == '{' || text[k] == '[') ++inner;
-                if (text[k] == '}' || text[k] == ']') --inner;
-                ++k;
+                inner += (*p == '{' || *p == '[') - (*p == '}' || *p == ']');
+                ++p;
                 if (inner == 0) break;
             }
-            hints.push_back(text.substr(j, k - j));
-            out.append(text, i, j - i);
+            hints.emplace_back(v, p);
+            out.append(copied, v);
             out += "null";
-            i = k;
+            copied = p;
             continue;
         }
-        if (isComment(i)) {
-            const std::size_t end = skipComment(i);
-            out.append(text, i, end - i);
-            i = end;
+        if (isComment(p)) {
+            p = skipComment(p);
             continue;
         }
-        if (c == '{' || c == '[') ++depth;
-        if (c == '}' || c == ']') --depth;
-        out += c;
-        ++i;
+        depth += (*p == '{' || *p == '[') - (*p == '}' || *p == ']');
+        ++p;
     }
+    out.append(copied, end);
     text = std::move(out);
     return hints;
 }
@@ -112,7 +108,11 @@ std::vector<std::string> cutHints(std::string& text) {
 json readFile(const fs::path& file, std::vector<std::string>& hints) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(file.string() + ": cannot open the level records");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) throw ContentError(file.string() + ": cannot read the level records");
     hints = cutHints(bytes);
     try {
         return json::parse(bytes, nullptr, true, true);
