@@ -2,16 +2,13 @@
 #include "Options.h"
 
 #include "game/level/TimeFormat.h"
+#include "game/level/solvers/LevelSolvers.h"
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Scenario.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -181,14 +178,17 @@ void FrameTimes::print(std::ostream& out) const {
     slowest(loads_, loadScenes_, "slowest loads", "load ");
 }
 
+// The solver a level's record names, if any.
+game::LevelSolver solverOf(const std::string& scene) {
+    for (const game::LevelRecord& r : game::levelRecords())
+        if (r.scene == scene && !r.solver.empty()) return game::findLevelSolver(r.solver);
+    return nullptr;
+}
+
 class Autoplay {
   public:
     Autoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out)
-        : e_(engine), d_(engine), options_(options), out_(out) {
-        routines_["Level0107"] = [this] { play0107(); };
-        routines_["Level0110"] = [this] { play0110(); };
-        routines_["Level0116"] = [this] { play0116(); };
-    }
+        : e_(engine), d_(engine), options_(options), out_(out) {}
 
     AutoplayResult run();
     // Plays the level now running with the routine of that name; false, and why, when it is not solved.
@@ -229,15 +229,11 @@ class Autoplay {
     void checkSelector(const std::vector<int>& slots);
 
     void tapUntil(const std::string& object, const std::string& condition, int tries);
-    void play0107();
-    void play0110();
-    void play0116();
 
     Engine& e_;
     mutable Driver d_;
     AutoplayOptions options_;
     std::ostream& out_;
-    std::map<std::string, std::function<void()>> routines_;
 };
 
 int Autoplay::nextSlot(int slot) const {
@@ -304,13 +300,17 @@ void Autoplay::playLevel(int slot, const std::string& scene) {
     if (std::filesystem::exists(script)) {
         // The script solves the level and taps "next" itself.
         runScript(script, slot);
-    } else if (auto it = routines_.find(scene); it != routines_.end()) {
+    } else if (const game::LevelSolver solver = solverOf(scene)) {
         d_.frames(1);
-        it->second();
+        try {
+            solver(d_);
+        } catch (const game::SolveFailed& f) {
+            throw Stop(f.what());
+        }
         leaveWinScreen();
     } else {
         throw Stop("no way to solve " + scene + ": neither " + script.filename().string() +
-                   " nor a routine of the complete run");
+                   " nor a solver named by its record");
     }
     const std::string next = sceneAfter(slot);
     if (e_.activeSceneName() != next)
@@ -439,143 +439,6 @@ AutoplayResult Autoplay::run() {
         summary("FAILED");
         return AutoplayResult::Failed;
     }
-}
-
-// ---------------------------------------------------------------- levels that need a watching player
-
-// Level 0107: both knobs to their widest swing, then stop each needle close to the middle of its swing:
-// press just before it will cross the middle, release and try again if the stop missed the green zone.
-void Autoplay::play0107() {
-    tapUntil("Knob01_1", "Knob01_1.Knob01Controller.phase == 2", 4);
-    tapUntil("Knob01_2", "Knob01_2.Knob01Controller.phase == 2", 4);
-    const float zone = 3.0f * 0.1f / 4.5f; // the tolerance at the widest swing
-    for (int i = 1; i <= 2; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string real = "Meter01_" + n + ".Meter01Controller.realPhase";
-        const std::string lamp = "Led03_" + n + ".Led03Controller.phase == true";
-        bool caught = false;
-        for (int attempt = 0; attempt < 30 && !caught; ++attempt) {
-            float before = number(real);
-            for (int frame = 0; frame < 600; ++frame) {
-                d_.frames(1);
-                const float now = number(real);
-                const float step = now - before;
-                before = now;
-                // The level sees a touch two frames after the finger lands.
-                if (step != 0.0f && std::fabs(now + 2.0f * step) < zone * 0.5f) break;
-            }
-            d_.tap("Button01_" + n);
-            d_.frames(1);
-            caught = is(lamp);
-            if (!caught && is("LevelController.Level0107Controller.m" + n + "stop == true")) {
-                d_.tap("Button01_" + n); // missed: let the needle go on and wait for the next crossing
-                d_.frames(1);
-            }
-        }
-        if (!caught) throw Stop("needle " + n + " was never stopped in the middle");
-    }
-    waitFor("LevelController.LevelFinished.finished == true", 0.5f);
-}
-
-// Level 0110: three rows of running lights; whichever row's light reaches its last two lamps, press that
-// row's button, until all three main lamps are lit.
-void Autoplay::play0110() {
-    std::array<int, 3> held{-1, -1, -1}; // frames each finger has been down, -1 while up
-    // The words of each row's checks, made once: they are asked every frame for two minutes of game.
-    struct Row {
-        std::string zone9, zone10, pressed, button;
-    };
-    std::array<Row, 3> rows;
-    for (int r = 0; r < 3; ++r) {
-        const std::string row = std::to_string(r + 1);
-        rows[static_cast<std::size_t>(r)] = {"Led03_" + row + "9.Led03Controller.phase == true",
-                                             "Led03_" + row + "10.Led03Controller.phase == true",
-                                             "Button01_" + row + ".Button01Controller.phase == true",
-                                             "Button01_" + row};
-    }
-    for (int frame = 0; frame < 120 * 60 && !is("LevelController.LevelFinished.finished == true"); ++frame) {
-        for (int r = 0; r < 3; ++r) {
-            const Row& row = rows[static_cast<std::size_t>(r)];
-            int& h = held[static_cast<std::size_t>(r)];
-            if (h >= 0) {
-                if (++h >= 2) {
-                    d_.up(r + 1);
-                    h = -1;
-                }
-                continue;
-            }
-            const bool inZone = is(row.zone9) || is(row.zone10);
-            if (inZone && !is(row.pressed)) {
-                d_.down(r + 1, row.button);
-                h = 0;
-            }
-        }
-        d_.frames(1);
-    }
-    for (int r = 0; r < 3; ++r)
-        if (held[static_cast<std::size_t>(r)] >= 0) d_.up(r + 1);
-    d_.frames(1);
-    if (!is("LevelController.LevelFinished.finished == true")) throw Stop("not solved in two minutes");
-}
-
-// Level 0116: read the digit the display settles on after its run of random digits and set it on the four
-// switches worth 8, 4, 2 and 1; three numbers in a row solve it.
-void Autoplay::play0116() {
-    // Segments lit by each digit, bit 0 for segment 1 (top, middle, bottom, upper left, upper right, lower
-    // left, lower right).
-    constexpr std::array<int, 10> kDigits = {0b1111101, 0b1010000, 0b0110111, 0b1010111, 0b1011010,
-                                             0b1001111, 0b1101111, 0b1010001, 0b1111111, 0b1011111};
-    // The words of the checks asked every frame, made once.
-    std::array<std::string, 7> segmentLit;
-    for (int s = 1; s <= 7; ++s)
-        segmentLit[static_cast<std::size_t>(s - 1)] =
-            "Led03_" + std::to_string(s) + "_1.Led03Controller.phase == true";
-    std::array<std::string, 4> switchOn;
-    for (int i = 1; i <= 4; ++i)
-        switchOn[static_cast<std::size_t>(i - 1)] =
-            "Switch01_" + std::to_string(i) + ".Switch01Controller.phase == true";
-    auto display = [&] {
-        int lit = 0;
-        for (int s = 1; s <= 7; ++s)
-            if (is(segmentLit[static_cast<std::size_t>(s - 1)])) lit |= 1 << (s - 1);
-        return lit;
-    };
-    for (int round = 0; round < 3; ++round) {
-        // The switches go back to off a second after a right number; the next number follows its digit run.
-        auto anyOn = [&] {
-            for (const auto& on : switchOn)
-                if (is(on)) return true;
-            return false;
-        };
-        for (int frame = 0; frame < 3 * 60 && anyOn(); ++frame)
-            d_.frames(1);
-        if (anyOn()) throw Stop("the switches were not put back to off");
-        int shown = -1, steadyFrames = 0;
-        for (int frame = 0; frame < 10 * 60 && steadyFrames < 40; ++frame) {
-            d_.frames(1);
-            const int lit = display();
-            steadyFrames = lit == shown ? steadyFrames + 1 : 0;
-            shown = lit;
-        }
-        int digit = -1;
-        for (int k = 0; k < 10; ++k)
-            if (kDigits[static_cast<std::size_t>(k)] == shown) digit = k;
-        if (digit < 0) throw Stop("the display shows no digit");
-        const int before = int(is("Led01_1.Led01Controller.phase == true")) +
-                           int(is("Led01_2.Led01Controller.phase == true")) +
-                           int(is("Led01_3.Led01Controller.phase == true"));
-        for (int i = 0; i < 4; ++i) {
-            const bool want = (digit & (8 >> i)) != 0;
-            const std::string sw = "Switch01_" + std::to_string(i + 1);
-            if (want) tapUntil(sw, sw + ".Switch01Controller.phase == true", 2);
-        }
-        d_.frames(2);
-        const int after = int(is("Led01_1.Led01Controller.phase == true")) +
-                          int(is("Led01_2.Led01Controller.phase == true")) +
-                          int(is("Led01_3.Led01Controller.phase == true"));
-        if (after != before + 1) throw Stop("setting " + std::to_string(digit) + " lit no new lamp");
-    }
-    waitFor("LevelController.LevelFinished.finished == true", 0.5f);
 }
 
 } // namespace

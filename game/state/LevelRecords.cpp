@@ -1,5 +1,6 @@
 #include "game/state/LevelRecords.h"
 
+#include "game/level/solvers/LevelSolvers.h"
 #include "voltikon/platform/Errors.h"
 
 #include <algorithm>
@@ -295,6 +296,8 @@ std::vector<std::string> checkLevelRecords(const fs::path& contentDir, const fs:
         }
         const json marks = hint.is_object() && hint.contains("marks") ? hint["marks"] : json();
         if (!marks.is_array() || marks.empty()) faults.push_back(at + "has no hint marks");
+        if (!r.solver.empty() && !findLevelSolver(r.solver))
+            faults.push_back(at + "no solver is registered as " + r.solver);
         if (r.solve.empty() && r.solver.empty())
             faults.push_back(at + "has neither a solve script nor a solver");
         if (!r.solve.empty() && !scriptsDir.empty() && !fs::exists(scriptsDir / r.solve))

@@ -1,11 +1,13 @@
 // Level 0110 needs a player who watches three rows at once: whichever row's light reaches its last two lamps,
-// that row's button is pressed. The solving test plays it so, frame by frame, with three random seeds, both
-// frame-call orders and both screen shapes, and checks on the way that no step starts lights in two rows.
+// that row's button is pressed. The solving test plays it so with the level's solver, with three random
+// seeds, both frame-call orders and both screen shapes, and checks on the way that no step starts lights in
+// two rows.
 #include "game/level/LevelRun.h"
+#include "game/level/scripts/Level0110Controller.h"
+#include "game/level/solvers/LevelSolvers.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 namespace voltikon::game {
@@ -25,45 +27,32 @@ class Level0110Solve : public ::testing::TestWithParam<RunOptions> {};
 
 TEST_P(Level0110Solve, CatchesLightsUntilSixteenPoints) {
     const RunOptions o = GetParam();
+    int framesWithTwoRowsEntering = 0, score = 0;
     LevelRun run(kSlot, kScene, o);
     Driver& d = run.driver;
-    const std::string level = "LevelController.Level0110Controller.";
-
-    // Frames each finger has been down, or -1 while it is up; finger r + 1 plays row r.
-    std::array<int, 3> held{-1, -1, -1};
-    int presses = 0;
-    for (int frame = 0; frame < 120 * 60 && !run.finished(); ++frame) {
-        for (int r = 0; r < 3; ++r) {
-            const std::string row = std::to_string(r + 1);
-            if (held[static_cast<std::size_t>(r)] >= 0) {
-                if (++held[static_cast<std::size_t>(r)] >= 2) {
-                    d.up(r + 1);
-                    held[static_cast<std::size_t>(r)] = -1;
-                }
-                continue;
-            }
-            const bool inZone = lamp(d, "Led03_" + row + "9", "Led03Controller") ||
-                                lamp(d, "Led03_" + row + "10", "Led03Controller");
-            if (inZone && !lamp(d, "Button01_" + row, "Button01Controller")) {
-                d.down(r + 1, "Button01_" + row);
-                held[static_cast<std::size_t>(r)] = 0;
-                ++presses;
-            }
-        }
-        d.frames(1);
+    run.engine().addFrameHook([&](Engine&) {
         int entering = 0;
         for (int r = 1; r <= 3; ++r)
             entering += lamp(d, "Led04_" + std::to_string(r) + "1", "Led04Controller") ? 1 : 0;
-        ASSERT_LE(entering, 1) << "a step started lights in two rows";
-    }
+        framesWithTwoRowsEntering += entering > 1 ? 1 : 0;
+        // The level's script hands over once solved; its score is read while it is there.
+        GameObject* lc = run.engine().find("LevelController");
+        double v = 0;
+        if (lc && lc->getComponent<Level0110Controller>() &&
+            valueAsNumber(d.read("LevelController.Level0110Controller.score"), v))
+            score = int(v);
+    });
+
+    // Played by the level's own solver, the one the complete run uses.
+    int presses = 0;
+    ASSERT_NO_THROW(presses = findLevelSolver(kScene)(d));
+    EXPECT_EQ(framesWithTwoRowsEntering, 0) << "a step started lights in two rows";
     ASSERT_TRUE(run.finished()) << "not solved in two minutes, " << presses << " presses";
     EXPECT_GE(presses, 16);
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(lamp(d, "Led01_" + std::to_string(i), "Led01Controller")) << i;
-    EXPECT_TRUE(d.holds(level + "score >= 16"));
+    EXPECT_GE(score, 16);
 
-    for (int r = 0; r < 3; ++r)
-        if (held[static_cast<std::size_t>(r)] >= 0) d.up(r + 1);
     d.frames(3);
     EXPECT_TRUE(d.holds("UIScripts.UIScripts.showWin == 3"));
     double saved = 0;
