@@ -319,14 +319,14 @@ void Autoplay::playLevel(int slot, const std::string& scene) {
 }
 
 bool Autoplay::playRoutine(const std::string& name, std::string& why) {
-    const auto it = routines_.find(name);
-    if (it == routines_.end()) {
-        why = "no routine of the complete run is named " + name;
+    const game::LevelSolver solver = game::findLevelSolver(name);
+    if (!solver) {
+        why = "no solver is registered as " + name;
         return false;
     }
     try {
         d_.frames(1);
-        it->second();
+        solver(d_);
         return true;
     } catch (const std::exception& e) {
         why = e.what();

@@ -28,8 +28,9 @@ enum class AutoplayResult {
 // and, on a stop, which level and why.
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, std::ostream& out);
 
-// Plays the level that has just loaded with the complete run's routine of that name (the levels that need a
-// watching player), until it is solved; false, and why, when there is no such routine or it gave up.
+// Plays the level that has just loaded with the level solver registered under that name (the levels that
+// need a watching player, game/level/solvers), until it is solved; false, and why, when there is no such
+// solver or it gave up.
 bool playLevelRoutine(Engine& engine, const std::string& name, std::string& why);
 
 // The scenes the complete run loads after the menu, in order.
