@@ -6,8 +6,10 @@
   content/pictures/GUI/hintNNNN.json         the hint: the machine with hands, arrows and numbers, no words
 
 The machine is projected from the scene and its prefabs (every MeshRenderer part, in the colours of its
-materials), so the pictures show the parts the player touches. Run it after changing a level's layout or a
-part's look:  python3 tools/gui_pictures.py
+materials), so the pictures show the parts the player touches. A hint's poses, lit lamps and marks are the
+"hint" of the level's record in content/levels.json (docs/levels.md, Adding a level, lists the marks). Run
+it after changing a level's layout, a part's look or a hint:  python3 tools/gui_pictures.py  (with --check it
+writes nothing and lists the pictures that differ from what it would draw).
 """
 import json
 import math
@@ -699,30 +701,180 @@ def flip(h, name):
     return taps(c, h.size(name, 0.2))
 
 
-def lever_pose(v):
-    """Handle rotation for a lever value 0 (leans to the bottom) to 1 (leans to the top)."""
-    return {"Lever01/Handle": [30 - 60 * v, 0, 0]}
+def load_records():
+    return {r["scene"]: r for r in load(os.path.join(CONTENT, "levels.json"))["levels"]}
 
 
-def knob_pose(k):
-    """Dial rotation for knob position 0 (upper left), 1 (up) or 2 (upper right)."""
-    return {"Dial": [0, 45 - 45 * k, 0]}
+def hint_poses(spec):
+    """A record's poses: a clip's name (its end pose) or local rotations by part path, per gadget."""
+    return {name: final_pose(v) if isinstance(v, str) else v for name, v in (spec or {}).items()}
 
 
-def meter_pose(v):
-    # The needle's forward axis points into the panel; a positive value swings it to the right.
-    return {"Needle": [90, 0, 55 * v]}
+def place(h, spec):
+    """A place of a mark in picture pixels: a gadget's name, [name, dx, dz], [x, y] in pixels, or an object
+    that moves one ({"at": place, "size": [u, v]} in the gadget's units, {"at": place, "px": [x, y]}) or
+    takes x and y from two ({"x": place, "y": place})."""
+    if isinstance(spec, str):
+        return h.at(spec)
+    if isinstance(spec, list):
+        if isinstance(spec[0], str):
+            return h.at(spec[0], spec[1], spec[2])
+        return list(spec)
+    if "x" in spec:
+        return [place(h, spec["x"])[0], place(h, spec["y"])[1]]
+    p = place(h, spec["at"])
+    if "size" in spec:
+        name = gadget_of(spec["at"])
+        p = [p[0] + h.size(name, spec["size"][0]), p[1] + h.size(name, spec["size"][1])]
+    if "px" in spec:
+        p = [p[0] + spec["px"][0], p[1] + spec["px"][1]]
+    return p
 
 
-def switch_on(prefab):
-    return final_pose(ON_CLIPS[prefab])
+def gadget_of(spec):
+    if isinstance(spec, str):
+        return spec
+    if isinstance(spec, list):
+        return spec[0] if isinstance(spec[0], str) else None
+    return gadget_of(spec.get("at"))
 
 
-def hint0101():
-    h = Hint("Level0101")
-    lit_only(h, "Level0101", ["Led01_1"])
-    h.add(press(h, "Button01_1"))
-    h.add(arrow(h.at("Button01_1", 0, -0.95), h.at("Led01_1", 0, 0.75)))
+def length(h, mark, default_size=None, default_px=None):
+    """A mark's radius: "size" in units of the gadget it stands at, or "r" in pixels."""
+    if "size" in mark or "r" not in mark and default_size is not None:
+        return h.size(gadget_of(mark["at"]), mark.get("size", default_size))
+    return mark.get("r", default_px)
+
+
+def lever_icon(x, y, top=False):
+    ops = [{"op": "rect", "x": r2(x - 9), "y": r2(y - 30), "w": 18, "h": 60, "radius": 6, "fill": "#33373d",
+            "stroke": INK, "strokeWidth": 2}]
+    ops += arrow((x + 26, y + 24), (x + 26, y - (30 if top else 14)), width=5)
+    if top:
+        ops.append({"op": "line", "x1": r2(x + 12), "y1": r2(y - 33), "x2": r2(x + 40), "y2": r2(y - 33),
+                    "width": 4, "color": "#ffffff"})
+    return ops
+
+
+def knob_icon(x, y):
+    return [{"op": "circle", "cx": r2(x + 4), "cy": r2(y), "r": 20, "fill": "#111316", "stroke": INK,
+             "strokeWidth": 2},
+            {"op": "line", "x1": r2(x + 4), "y1": r2(y), "x2": r2(x + 4), "y2": r2(y - 15), "width": 4,
+             "color": "#ebebe0"}] + turn((x + 4, y), 30, -120, -40, width=4)
+
+
+def dial_icon(x, y):
+    return [{"op": "circle", "cx": x, "cy": y + 4, "r": 16, "fill": "#111316", "stroke": INK,
+             "strokeWidth": 2}] + turn((x, y + 4), 26, -150, -30, width=5)
+
+
+def rocker_icon(x, y, on):
+    # The rocker seen from above: the pressed end darker, its "I" mark lit when on.
+    ops = [{"op": "rect", "x": r2(x - 20), "y": r2(y - 32), "w": 40, "h": 64, "radius": 5, "fill": "#0d0d0f",
+            "stroke": INK, "strokeWidth": 2},
+           {"op": "rect", "x": r2(x - 15), "y": r2(y - 27), "w": 30, "h": 54, "radius": 4, "fill": "#e01c14"},
+           {"op": "rect", "x": r2(x - 15), "y": r2(y - 27 if on else y), "w": 30, "h": 27, "radius": 4,
+            "fill": "#7a0f0b"}]
+    ops.append({"op": "line", "x1": r2(x), "y1": r2(y - 21), "x2": r2(x), "y2": r2(y - 7), "width": 4,
+                "color": "#fff7c7" if on else "#9a8c86"})
+    ops.append({"op": "circle", "cx": r2(x), "cy": r2(y + 14), "r": 6, "stroke": "#9a8c86" if on else "#f2ece0",
+                "strokeWidth": 3})
+    return ops
+
+
+def ring_lamp(x, y, r):
+    return [{"op": "circle", "cx": x, "cy": y, "r": r, "stroke": "#ff4030", "strokeWidth": 7}]
+
+
+def lamp_icon(x, y, blinking):
+    return ring_lamp(r2(x), r2(y), 15) + (blink((x, y), 20) if blinking else check((x + 36, y), 0.7))
+
+
+STEP_ICONS = {
+    "lever": lambda x, y: lever_icon(x, y),
+    "leverTop": lambda x, y: lever_icon(x, y, top=True),
+    "knob": knob_icon,
+    "dial": dial_icon,
+    "rocker": lambda x, y: rocker_icon(x, y, False),
+    "rockerOn": lambda x, y: rocker_icon(x, y, True),
+    "lampBlinking": lambda x, y: lamp_icon(x, y, True),
+    "lampSteady": lambda x, y: lamp_icon(x, y, False),
+}
+
+
+def sum_ops(x, y, terms, result):
+    """"a + b = c" drawn with strokes between the numbers, the result in the hint's yellow."""
+    ink = {"width": 5, "color": "#ffffff"}
+
+    def digit(dx, text, colour="#ffffff"):
+        return {"op": "text", "text": str(text), "x": r2(x + dx), "y": r2(y), "size": 30, "color": colour,
+                "font": "bold", "align": "center", "valign": "middle"}
+
+    ops = []
+    for k, term in enumerate(terms):
+        dx = 50 * k
+        if k:
+            ops += [dict({"op": "line", "x1": r2(x + dx - 32), "y1": r2(y), "x2": r2(x + dx - 16), "y2": r2(y)}, **ink),
+                    dict({"op": "line", "x1": r2(x + dx - 24), "y1": r2(y - 8), "x2": r2(x + dx - 24),
+                          "y2": r2(y + 8)}, **ink)]
+        ops.append(digit(dx, term))
+    dx = 50 * len(terms)
+    ops += [dict({"op": "line", "x1": r2(x + dx - 34), "y1": r2(y - 5), "x2": r2(x + dx - 18), "y2": r2(y - 5)}, **ink),
+            dict({"op": "line", "x1": r2(x + dx - 34), "y1": r2(y + 5), "x2": r2(x + dx - 18), "y2": r2(y + 5)}, **ink),
+            digit(dx - 2, result, MARK)]
+    return ops
+
+
+def mark_ops(h, m):
+    kind = m["mark"]
+    if kind == "press":
+        c = h.at(m["at"])
+        r = h.size(m["at"], m.get("size", 0.35))
+        return taps(c, r, m.get("taps", 2)) + hand((c[0] + r * 0.15, c[1] + r * 0.2), size=m.get("hand", 0.8))
+    if kind == "hand":
+        return hand(place(h, m["at"]), size=m.get("scale", 0.8))
+    if kind == "flip":
+        return flip(h, m["at"])
+    if kind == "badge":
+        return badge(place(h, m["at"]), m["n"], r=m.get("r", 17))
+    if kind == "arrow":
+        return arrow(place(h, m["from"]), place(h, m["to"]), width=m.get("width", 6))
+    if kind == "turn":
+        return turn(place(h, m["at"]), length(h, m), m["start"], m["end"], width=m.get("width", 6))
+    if kind == "times":
+        return times(place(h, m["at"]), m["n"], size=m.get("font", 30))
+    if kind == "clock":
+        return clock(place(h, m["at"]), m.get("r", 20), fast=m.get("fast", False))
+    if kind == "eye":
+        return eye(place(h, m["at"]), m.get("w", 26))
+    if kind == "check":
+        return check(place(h, m["at"]), m.get("scale", 1.0))
+    if kind == "blink":
+        return blink(place(h, m["at"]), length(h, m))
+    if kind == "bracket":
+        a, b = place(h, m["from"]), place(h, m["to"])
+        return [{"op": "polyline", "points": [[a[0], a[1] - 10], a, b, [b[0], b[1] - 10]], "width": 6,
+                 "color": MARK}]
+    if kind == "lamp":
+        p = place(h, m["at"])
+        return ring_lamp(p[0], p[1], m.get("r", 13))
+    if kind == "sum":
+        p = place(h, m["at"])
+        return sum_ops(p[0], p[1], m["terms"], m["result"])
+    if kind == "step":
+        y = 110 + m["row"] * 86
+        x = h.side_x + 20
+        return badge((x, y), m["n"]) + STEP_ICONS[m["icon"]](x + 62, y)
+    raise ValueError("a hint mark of no known kind: %r" % m)
+
+
+def record_hint(level, spec):
+    poses = hint_poses(spec.get("poses"))
+    h = Hint(level, poses=poses, side=spec.get("side", 0))
+    if spec.get("lit"):
+        lit_only(h, level, spec["lit"], poses)
+    for m in spec["marks"]:
+        h.add(mark_ops(h, m))
     return h
 
 
@@ -732,306 +884,6 @@ def lit_only(h, level, names, poses=None):
     names = set(names)
     keep = [p for p in h.m.parts if p.owner not in names]
     h.m.parts = keep + [p for p in lit.parts if p.owner in names]
-
-
-def hint0102():
-    on = switch_on("Switch02")
-    h = Hint("Level0102", poses={"Switch02_1": on, "Switch02_2": on})
-    lit_only(h, "Level0102", ["Led01_1", "Led01_2"])
-    for s in ("Switch02_1", "Switch02_2"):
-        h.add(flip(h, s))
-        h.add(badge(h.at(s, -0.55, -0.35), 1))
-    for b in ("Button01_1", "Button01_2"):
-        h.add(press(h, b))
-        h.add(badge(h.at(b, -0.6, -0.5), 2))
-    # Both at once: a bracket joins the two buttons.
-    a, b = h.at("Button01_1", 0, 0.72), h.at("Button01_2", 0, 0.72)
-    h.add([{"op": "polyline", "points": [[a[0], a[1] - 10], a, b, [b[0], b[1] - 10]], "width": 6, "color": MARK}])
-    return h
-
-
-def hint0103():
-    h = Hint("Level0103")
-    lit_only(h, "Level0103", ["Led03_1", "Led03_2", "Led03_3"])
-    h.add(arrow(h.at("Led04_1", 0, 0.55), h.at("Led03_3", 0.25, 0.55)))
-    h.add(press(h, "Button01_1"))
-    h.add(arrow(h.at("Button01_1", 0, -0.6), h.at("Led03_2", 0, 0.5)))
-    h.add(times(h.at("Button01_1", 0.8, -0.05), 3, size=36))
-    h.add(check(h.at("Led01_2", 0, 0.0)))
-    return h
-
-
-def hint0104():
-    h = Hint("Level0104")
-    lit_only(h, "Level0104", ["Led01_1", "Led01_2", "Led01_3"])
-    h.add(knob_turn(h, "Knob01_1", -150, -30))
-    lever = h.at("Lever01_1")
-    hl = h.size("Lever01_1", 0.75)
-    h.add(arrow((lever[0] + h.size("Lever01_1", 0.6), lever[1]), (lever[0] + h.size("Lever01_1", 0.6), lever[1] - hl)))
-    h.add(arrow((lever[0] + h.size("Lever01_1", 0.6), lever[1]), (lever[0] + h.size("Lever01_1", 0.6), lever[1] + hl)))
-    for lamp in ("Led01_1", "Led01_2", "Led01_3"):
-        h.add(check(h.at(lamp, 0.05, 0.32), 0.7))
-    return h
-
-
-def hint0105():
-    on = switch_on("Switch01")
-    poses = {"mySwitch": on, "Knob01_1": knob_pose(2), "Knob01_2": knob_pose(0), "Knob01_3": knob_pose(2),
-             "Meter01_1": meter_pose(0)}
-    h = Hint("Level0105", poses=poses)
-    lit_only(h, "Level0105", ["Led01_1"], poses)
-    h.add(flip(h, "mySwitch"))
-    h.add(badge(h.at("mySwitch", -0.65, 0), 1))
-    h.add(knob_turn(h, "Knob01_1", -90, -30))
-    h.add(knob_turn(h, "Knob01_2", -90, -150))
-    h.add(knob_turn(h, "Knob01_3", -90, -30))
-    for k in ("Knob01_1", "Knob01_2", "Knob01_3"):
-        h.add(badge(h.at(k, 0, 0.72), 2))
-    return h
-
-
-def hint0106():
-    on = switch_on("Switch02")
-    poses = {"Switch02_1": on, "Switch02_2": on, "Meter01_1": meter_pose(1)}
-    h = Hint("Level0106", poses=poses)
-    lit_only(h, "Level0106", ["Led01_1"], poses)
-    for s in ("Switch02_1", "Switch02_2"):
-        h.add(flip(h, s))
-        h.add(badge(h.at(s, -0.6, -0.3), 1))
-    for b in ("Button01_1", "Button01_2"):
-        c = h.at(b)
-        r = h.size(b, 0.35)
-        h.add(taps(c, r, 3) + hand((c[0] + r * 0.15, c[1] + r * 0.2), size=0.75))
-        h.add(badge(h.at(b, -0.62, -0.45), 2))
-    m = h.at("Meter01_1", 0, 0.2)
-    h.add(turn(m, h.size("Meter01_1", 0.45), -120, -40))
-    return h
-
-
-def hint0107():
-    poses = {"Knob01_1": knob_pose(2), "Knob01_2": knob_pose(2), "Meter01_1": meter_pose(0),
-             "Meter01_2": meter_pose(0)}
-    h = Hint("Level0107", poses=poses)
-    lit_only(h, "Level0107", ["Led03_1", "Led03_2"], poses)
-    for n in ("1", "2"):
-        h.add(knob_turn(h, "Knob01_" + n, -90, -30))
-        h.add(badge(h.at("Knob01_" + n, -0.55, -0.45), 1))
-        meter = h.at("Meter01_" + n, 0, 0.25)
-        r = h.size("Meter01_" + n, 0.5)
-        h.add(turn(meter, r, -90, -135, width=4) + turn(meter, r, -90, -45, width=4))
-        h.add(press(h, "Button01_" + n))
-        h.add(badge(h.at("Button01_" + n, -0.55, -0.45), 2))
-    return h
-
-
-def hint0108():
-    on = switch_on("Switch01")
-    poses = {"Switch01_%d" % i: on for i in range(1, 21)}
-    poses["Meter01_1"] = meter_pose(-0.4)
-    h = Hint("Level0108", poses=poses)
-    lit_only(h, "Level0108", ["Led01_1"], poses)
-    h.add(badge(h.at("Switch01_1", -0.28, -0.45), 1, r=14))
-    m = h.at("Meter01_1", 0, 0.2)
-    h.add(turn(m, h.size("Meter01_1", 0.45), -60, -125))
-    h.add(clock(h.at("Meter01_1", 1.05, 0.55), 16, fast=True))
-    for row in range(4):
-        a, b = h.at("Switch01_%d" % (row * 5 + 1), -0.2, 0.42), h.at("Switch01_%d" % (row * 5 + 5), 0.2, 0.42)
-        h.add(arrow(a, b, width=4))
-    h.add(times(h.at("Switch01_18", 0.3, 0.75), 20, size=24))
-    return h
-
-
-def hint0109():
-    on = switch_on("Switch01")
-    poses = {"Switch01_1": on, "Switch01_2": on, "Switch01_3": on, "Lever01_1": lever_pose(1),
-             "Knob01_1": knob_pose(2)}
-    h = Hint("Level0109", poses=poses, side=150)
-    lit_only(h, "Level0109", ["Led01_1", "Led03onoff"], poses)
-    for sw, n in (("Switch01_3", 1), ("Switch01_1", 2), ("Switch01_2", 3)):
-        h.add(badge(h.at(sw, 0, -0.52), n, r=14))
-    # Then, in order: lever up, knob one step, lever up, knob one step, lever to the top.
-    def lever_icon(x, y, top=False):
-        ops = [{"op": "rect", "x": r2(x - 9), "y": r2(y - 30), "w": 18, "h": 60, "radius": 6, "fill": "#33373d",
-                "stroke": INK, "strokeWidth": 2}]
-        ops += arrow((x + 26, y + 24), (x + 26, y - (30 if top else 14)), width=5)
-        if top:
-            ops.append({"op": "line", "x1": r2(x + 12), "y1": r2(y - 33), "x2": r2(x + 40), "y2": r2(y - 33),
-                        "width": 4, "color": "#ffffff"})
-        return ops
-
-    def knob_icon(x, y):
-        return [{"op": "circle", "cx": r2(x + 4), "cy": r2(y), "r": 20, "fill": "#111316", "stroke": INK,
-                 "strokeWidth": 2},
-                {"op": "line", "x1": r2(x + 4), "y1": r2(y), "x2": r2(x + 4), "y2": r2(y - 15), "width": 4,
-                 "color": "#ebebe0"}] + turn((x + 4, y), 30, -120, -40, width=4)
-
-    h.step(0, 4, lambda x, y: lever_icon(x, y))
-    h.step(1, 5, lambda x, y: knob_icon(x, y))
-    h.step(2, 6, lambda x, y: lever_icon(x, y))
-    h.step(3, 7, lambda x, y: knob_icon(x, y))
-    h.step(4, 8, lambda x, y: lever_icon(x, y, top=True))
-    return h
-
-
-def hint0110():
-    h = Hint("Level0110")
-    lit_only(h, "Level0110", ["Led03_19", "Led03_110", "Led03_29", "Led03_210", "Led03_39", "Led03_310"])
-    for row in ("1", "2", "3"):
-        h.add(arrow(h.at("Led04_%s1" % row, 0, 0.42), h.at("Led03_%s10" % row, 0.1, 0.42), width=4))
-    h.add(press(h, "Button01_2"))
-    # Catch 16: a ring lamp, times 16, beside the bulb.
-    h.add([{"op": "circle", "cx": 150, "cy": 44, "r": 13, "stroke": "#ff4030", "strokeWidth": 7}])
-    h.add(times((186, 44), 16, size=30))
-    return h
-
-
-def hint0111():
-    on = switch_on("Switch02")
-    h = Hint("Level0111", poses={"Switch02_1": on})
-    lit_only(h, "Level0111", ["Led03_1"])
-    h.add(press(h, "Button01_1"))
-    h.add(badge(h.at("Button01_1", 0.5, -0.5), 1))
-    h.add(clock(h.at("Led03_1", 0.45, 0.45), 17))
-    h.add(badge(h.at("Led03_1", 0.45, -0.45), 2))
-    h.add(badge(h.at("Switch02_1", -0.62, -0.25), 3))
-    h.add(clock(h.at("Switch02_1", -0.55, 0.35), 15, fast=True))
-    h.add(flip(h, "Switch02_1"))
-    h.add(arrow(h.at("Column1", 0.6, -1.3), h.at("Column3", -0.3, -1.3), width=4))
-    h.add(times((350, 44), 3, size=30))
-    return h
-
-
-def hint0112():
-    h = Hint("Level0112", side=0)
-    lit_only(h, "Level0112", ["Led03_2"])
-    h.add(eye(h.at("Led03_1", -0.62, 0), 18))
-    for lamp, n in (("Led03_2", 1), ("Led03_3", 2), ("Led03_1", 3)):
-        h.add(badge(h.at(lamp, 0.42, -0.3), n, r=13))
-    for button, n in (("Button01_2", 1), ("Button01_3", 2), ("Button01_1", 3)):
-        h.add(badge(h.at(button, 0.45, 0.4), n, r=13))
-    h.add(press(h, "Button01_2"))
-    h.add(knob_turn(h, "Knob01_1", -150, -30))
-    return h
-
-
-def hint0113():
-    h = Hint("Level0113")
-    lit_only(h, "Level0113", ["Led03_1", "Led03_5", "Led03_6", "Led01_1"])
-    for lamp, n in (("Led03_1", 1), ("Led03_5", 2), ("Led03_6", 3)):
-        h.add(badge(h.at(lamp, 0.42, -0.1), n, r=13))
-    for button, n in (("Button01_1", 1), ("Button01_5", 2), ("Button01_6", 3)):
-        h.add(badge(h.at(button, 0.48, 0.25), n, r=13))
-    h.add(press(h, "Button01_1"))
-    for k, lamp in enumerate(("Led01_1", "Led01_2", "Led01_3", "Led01_4")):
-        h.add(badge(h.at(lamp, 0, 0.48), k + 1, r=12))
-    return h
-
-
-def hint0114():
-    h = Hint("Level0114", side=150)
-    lit_only(h, "Level0114", ["Led03_1", "Led01_1"])
-    h.add(knob_turn(h, "Knob01_1", -150, -30))
-    h.add(blink(h.at("Led03_1"), h.size("Led03_1", 0.34)))
-
-    def rocker(x, y, on):
-        # The rocker seen from above: the pressed end darker, its "I" mark lit when on.
-        ops = [{"op": "rect", "x": r2(x - 20), "y": r2(y - 32), "w": 40, "h": 64, "radius": 5, "fill": "#0d0d0f",
-                "stroke": INK, "strokeWidth": 2},
-               {"op": "rect", "x": r2(x - 15), "y": r2(y - 27), "w": 30, "h": 54, "radius": 4, "fill": "#e01c14"},
-               {"op": "rect", "x": r2(x - 15), "y": r2(y - 27 if on else y), "w": 30, "h": 27, "radius": 4,
-                "fill": "#7a0f0b"}]
-        ops.append({"op": "line", "x1": r2(x), "y1": r2(y - 21), "x2": r2(x), "y2": r2(y - 7), "width": 4,
-                    "color": "#fff7c7" if on else "#9a8c86"})
-        ops.append({"op": "circle", "cx": r2(x), "cy": r2(y + 14), "r": 6, "stroke": "#9a8c86" if on else "#f2ece0",
-                    "strokeWidth": 3})
-        return ops
-
-    def lamp(x, y, blinking):
-        ops = [{"op": "circle", "cx": r2(x), "cy": r2(y), "r": 15, "stroke": "#ff4030", "strokeWidth": 7}]
-        if blinking:
-            ops += blink((x, y), 20)
-        else:
-            ops += check((x + 36, y), 0.7)
-        return ops
-
-    h.step(0, 1, lambda x, y: rocker(x, y, False))
-    h.step(1, 2, lambda x, y: [{"op": "circle", "cx": x, "cy": y + 4, "r": 16, "fill": "#111316", "stroke": INK,
-                                 "strokeWidth": 2}] + turn((x, y + 4), 26, -150, -30, width=5))
-    h.step(2, 3, lambda x, y: lamp(x, y, True))
-    h.step(3, 4, lambda x, y: lamp(x, y, False))
-    h.step(4, 5, lambda x, y: rocker(x, y, True))
-    h.add(times((h.side_x + 50, 555), 3, size=30))
-    return h
-
-
-def hint0115():
-    on = switch_on("Switch01")
-    h = Hint("Level0115", poses={"Switch01_1": on})
-    lit_only(h, "Level0115", ["Led01_1"])
-    for k in ("Knob01_1", "Knob01_2", "Knob01_3"):
-        h.add(knob_turn(h, k, -150, -30))
-        h.add(badge(h.at(k, 0, 0.65), 1, r=14))
-    h.add(check(h.at("Led01_1", 0.45, 0.3), 0.7))
-    h.add(flip(h, "Switch01_1"))
-    h.add(badge(h.at("Switch01_1", 0.5, 0), 2))
-    h.add(times((350, 44), 3, size=30))
-    return h
-
-
-def hint0116():
-    on = switch_on("Switch01")
-    # The digit 5 on the display: top, upper left, middle, lower right, bottom.
-    segments = ["Led03_1_%d" % i for i in (1, 2, 3)] + ["Led03_4_%d" % i for i in (1, 2, 3)] + \
-               ["Led03_2_%d" % i for i in (1, 2, 3)] + ["Led03_7_%d" % i for i in (1, 2, 3)] + \
-               ["Led03_3_%d" % i for i in (1, 2, 3)]
-    poses = {"Switch01_2": on, "Switch01_4": on}
-    h = Hint("Level0116", poses=poses)
-    lit_only(h, "Level0116", segments + ["Led01_1"], poses)
-    for s in ("Switch01_2", "Switch01_4"):
-        h.add(check(h.at(s, 0.0, -0.65), 0.7))
-    # 4 + 1 = 5, drawn with strokes between the numbers.
-    y = h.at("Led03_3_2", 0, 0.75)[1]
-    x = h.at("Led03_3_1")[0] - 10
-    ink = {"width": 5, "color": "#ffffff"}
-    h.add([{"op": "text", "text": "4", "x": r2(x), "y": r2(y), "size": 30, "color": "#ffffff", "font": "bold",
-            "align": "center", "valign": "middle"},
-           dict({"op": "line", "x1": r2(x + 18), "y1": r2(y), "x2": r2(x + 34), "y2": r2(y)}, **ink),
-           dict({"op": "line", "x1": r2(x + 26), "y1": r2(y - 8), "x2": r2(x + 26), "y2": r2(y + 8)}, **ink),
-           {"op": "text", "text": "1", "x": r2(x + 50), "y": r2(y), "size": 30, "color": "#ffffff", "font": "bold",
-            "align": "center", "valign": "middle"},
-           dict({"op": "line", "x1": r2(x + 66), "y1": r2(y - 5), "x2": r2(x + 82), "y2": r2(y - 5)}, **ink),
-           dict({"op": "line", "x1": r2(x + 66), "y1": r2(y + 5), "x2": r2(x + 82), "y2": r2(y + 5)}, **ink),
-           {"op": "text", "text": "5", "x": r2(x + 98), "y": r2(y), "size": 30, "color": MARK, "font": "bold",
-            "align": "center", "valign": "middle"}])
-    return h
-
-
-def hint0117():
-    h = Hint("Level0117")
-    lit_only(h, "Level0117", ["Led03_1_%d" % i for i in range(1, 9)] + ["Led03_2_%d" % i for i in range(1, 9)] +
-             ["Led03_3_%d" % i for i in range(1, 9)] + ["Led01_1", "Led01_2", "Led01_3"])
-    for row in ("1", "2", "3"):
-        h.add(arrow(h.at("Led03_%s_1" % row, 0, 0.3), h.at("Led03_%s_8" % row, 0, 0.3), width=4))
-    h.add(knob_turn(h, "Knob01_1", -150, -30))
-    h.add(badge(h.at("Knob01_1", 0.0, 0.72), 1))
-    h.add(press(h, "Button01_1"))
-    h.add(badge(h.at("Button01_1", 0.0, 0.62), 2))
-    h.add(clock(h.at("Button01_1", 0.1, -0.85), 17, fast=True))
-    return h
-
-
-def hint0118():
-    on = switch_on("Switch01")
-    poses = {s: on for s in ("s1", "s2", "s3", "s4", "s5")}
-    poses["BigRedButton_case"] = final_pose("case")
-    h = Hint("Level0118", poses=poses)
-    for sw, n in (("s3", 1), ("s1", 2), ("s4", 3), ("s2", 4), ("s5", 5)):
-        h.add(badge(h.at(sw, 0, -0.55), n, r=14))
-    h.add(press(h, "BigRedButton_button", 0.45))
-    h.add(badge(h.at("BigRedButton_button", 0.85, -0.75), 6))
-    # The lid swings open once the switches are right.
-    h.add(arrow(h.at("BigRedButton_button", -0.95, 0.2), h.at("BigRedButton_button", -0.95, -0.75)))
-    return h
 
 
 # --- chapter two --------------------------------------------------------------------------------------
@@ -1195,7 +1047,10 @@ def hint0311():
     return h
 
 
-HINTS = {name: globals()["hint" + name[5:]] for name in LEVELS}
+RECORDS = load_records()
+# A level's hint comes from its record; a level whose record is not written yet keeps a hintNNNN() here.
+HINTS = {name: (lambda name=name: record_hint(name, RECORDS[name]["hint"])) if "hint" in RECORDS.get(name, {})
+         else globals()["hint" + name[5:]] for name in LEVELS}
 
 
 def write(path, comment, width, height, ops, defs=None):
@@ -1218,7 +1073,19 @@ def write(path, comment, width, height, ops, defs=None):
     lines += ["  ]", "}"]
     text = "\n".join(lines) + "\n"
     assert json.loads(text) == doc  # one operation a line, and still the same document
-    open(path, "w", encoding="utf-8").write(text)
+    put(path, text)
+
+
+# With --check nothing is written: each picture that differs from what the scenes and records draw is listed.
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def put(path, text):
+    if not CHECK:
+        open(path, "w", encoding="utf-8").write(text)
+    elif not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+        STALE.append(os.path.relpath(path, ROOT))
 
 
 def main():
@@ -1252,7 +1119,12 @@ def main():
     index_path = os.path.join(CONTENT, "pictures", "index.json")
     index = json.load(open(index_path))
     index["pictures"] = sorted(set(index["pictures"]) | set(names))
-    open(index_path, "w").write(json.dumps(index, indent=2) + "\n")
+    put(index_path, json.dumps(index, indent=2) + "\n")
+    if CHECK:
+        for path in STALE:
+            print("gui_pictures: %s is not what its scene and record draw" % path)
+        print("gui_pictures: %d of %d pictures as drawn" % (3 * len(LEVELS) - len(STALE), 3 * len(LEVELS)))
+        return 1 if STALE else 0
     print("gui_pictures: %d machine pictures and %d hints" % (2 * len(LEVELS), len(LEVELS)))
 
 
