@@ -929,9 +929,72 @@ def hint0203():
     h.add(times(h.at("Spring02_1", 0.95, -0.45), 3, size=34))
     return h
 
+def hint0204():
+    # Hold the wheel at the number (1) and, still holding, turn the lock on (2); then let go.
+    h = Hint("Level0204", poses={"Knob02_1": final_pose("Knob02_On")})
+    lit_only(h, "Level0204", ["Light021_1", "Light021_2"])
+    h.add(wheel_turn(h, "Wheel02_1", -60, 180, 0.58))
+    h.add(hand(h.at("Wheel02_1", 0.3, 0.1), size=0.85))
+    h.add(badge(h.at("Wheel02_1", -0.62, -0.55), 1))
+    h.add(press(h, "Knob02_1"))
+    h.add(badge(h.at("Knob02_1", -0.05, -0.75), 2))
+    a, b = h.at("Counter02_1", 0.75, 0), h.at("Counter02_2", 0.75, 0)
+    h.add(arrow(a, b))
+    h.add(arrow(b, a))
+    return h
+
+
+def hint0205():
+    # The wheel turns the train until every mark points at its notch; then the stamp, twice.
+    h = Hint("Level0205")
+    lit_only(h, "Level0205", ["Light021_1", "Light021_2"])
+    h.add(wheel_turn(h, "Wheel02_1", -60, 200, 0.55))
+    for cog in ("Cog021_1", "Cog022_1", "Cog023_1"):
+        h.add(turn(h.at(cog), h.size(cog, 0.32), -100, -10))
+        h.add(check(h.at(cog + "Notch", 0.05, -0.25), 0.55))
+    h.add(press(h, "Button022_1"))
+    h.add(times(h.at("Button022_1", 0.0, -0.75), 2, size=34))
+    return h
+
+
+def hint0206():
+    # The valve half open holds the needle still; at the blinking mark it is held a while; three marks.
+    h = Hint("Level0206", poses={"Pipe028_1": {"Handle": [90, 0, 90]}})
+    lit_only(h, "Level0206", ["Light022_1", "Light022_2", "Light022_3", "Light021_1"])
+    h.add(wheel_turn(h, "Pipe028_1", 0, 90, 0.55))
+    h.add(hand(h.at("Pipe028_1", 0.45, 0.1), size=0.8))
+    h.add(blink(h.at("Light022_1"), h.size("Light022_1", 0.45)))
+    h.add(clock(h.at("Meter021_1", 0.0, 0.55), r=20))
+    h.add(times(h.at("Light021_1", 0.0, 0.8), 3, size=34))
+    return h
+
+
+def hint0207():
+    # Wind the spring; while it runs, open the valves one after another as each pipe fills.
+    h = Hint("Level0207")
+    lit_only(h, "Level0207", ["Light021_1"])
+    h.add(wheel_turn(h, "Spring02_1", 0, 330, 0.55))
+    h.add(badge(h.at("Spring02_1", -0.75, -0.5), 1))
+    for n, v in enumerate(("Pipe028_1", "Pipe028_2", "Pipe028_3")):
+        h.add(wheel_turn(h, v, 0, 180, 0.5))
+        h.add(badge(h.at(v, -0.05, -0.55), n + 2))
+    h.add(clock(h.at("Spring02_1", 0.85, -0.45), r=18, fast=True))
+    return h
+
+
+def hint0208():
+    # Each wheel brings its cog's mark to the notch, in turn; the light above shows which wheel turns.
+    h = Hint("Level0208")
+    lit_only(h, "Level0208", ["Light021_1", "Light021_2", "Light021_3", "Light022_1"])
+    for n, (w, notch) in enumerate((("Wheel02_1", "Notch1"), ("Wheel02_2", "Notch2"), ("Wheel02_3", "Notch3"))):
+        h.add(wheel_turn(h, w, -60, 150, 0.6))
+        h.add(badge(h.at(w, 0, 0.75), n + 1))
+        h.add(check(h.at(notch, 0.25, 0), 0.55))
+    return h
+
 
 # The chapter's levels that have their scene and hint.
-LEVELS += ["Level02%02d" % i for i in range(1, 4)]
+LEVELS += ["Level02%02d" % i for i in range(1, 9)]
 
 
 # --- chapter three ------------------------------------------------------------------------------------
