@@ -3,6 +3,7 @@
 #include "game/ResourcePaths.h"
 #include "game/level/LevelFinished.h"
 #include "game/state/BootHarness.h"
+#include "game/state/LevelRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,16 @@ std::string drawing(nlohmann::json recipe) {
 // the same machine.
 TEST(LevelPictures, EachCutsceneShowsItsOwnLevelsMachine) {
     std::set<std::string> dark, lit;
-    const auto levels = levelTable();
-    for (std::size_t slot = 0; slot < levels.size(); ++slot) {
-        const std::string scene = levels[slot].scene;
+    // The records, not the table's order: from chapter two on a level's slot is not its place in the table.
+    const auto levels = levelRecords();
+    for (const LevelRecord& record : levels) {
+        const std::string scene = record.scene;
         SCOPED_TRACE(scene);
         TempDataDir dir;
         Boot boot(dir);
         Engine& engine = *boot.engine;
         boot.start();
-        boot.state().lastPlayed = int(slot);
+        boot.state().lastPlayed = record.slot;
         engine.loadScene(scene);
         boot.frames(2);
         engine.requireComponent<LevelFinished>("LevelController").finished = true;
