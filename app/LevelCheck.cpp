@@ -4,15 +4,12 @@
 #include "Options.h"
 
 #include "game/level/LevelFinished.h"
-#include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Scenario.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -447,61 +444,14 @@ LevelReport checkLevel(const CheckedLevel& level, const LevelCheckOptions& optio
     return rep;
 }
 
-std::vector<CheckedLevel> readCheckedLevels(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string() + ": cannot read the level records");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        throw ContentError(file.string() + ": " + e.what());
-    }
-    if (!j.is_object() || !j.contains("levels") || !j["levels"].is_array())
-        throw ContentError(file.string() + ": no \"levels\" list");
-    std::vector<CheckedLevel> out;
-    for (std::size_t i = 0; i < j["levels"].size(); ++i) {
-        const nlohmann::json& r = j["levels"][i];
-        const std::string where = file.string() + ": record " + std::to_string(i);
-        try {
-            CheckedLevel l;
-            l.slot = r.at("slot").get<int>();
-            l.scene = r.at("scene").get<std::string>();
-            const auto stars = r.at("stars").get<std::vector<float>>();
-            if (stars.size() != 3) throw std::invalid_argument("\"stars\" holds three limits");
-            std::copy(stars.begin(), stars.end(), l.stars.begin());
-            l.solve = r.value("solve", std::string());
-            l.solver = r.value("solver", std::string());
-            l.decoys = r.value("decoys", std::vector<std::string>{});
-            l.randomExempt = r.value("randomExempt", false);
-            out.push_back(std::move(l));
-        } catch (const std::exception& e) {
-            throw ContentError(where + ": " + e.what());
-        }
-    }
-    return out;
-}
-
-std::vector<CheckedLevel> contentLevels(const LevelCheckOptions& options) {
-    const std::filesystem::path content = std::filesystem::path(
-        options.contentDir.empty() ? std::string(VOLTIKON_CONTENT_DIR) : options.contentDir);
-    if (std::filesystem::exists(content / "levels.json")) return readCheckedLevels(content / "levels.json");
-    // Until the records are in the content: the level table, with each level's solve script by its name and
-    // the complete run's routine where there is none.
-    std::vector<CheckedLevel> out;
-    const auto table = game::levelTable();
-    for (std::size_t slot = 0; slot < table.size(); ++slot) {
-        CheckedLevel l;
-        l.slot = int(slot);
-        l.scene = table[slot].scene;
-        l.stars = {table[slot].star1, table[slot].star2, table[slot].star3};
-        if (std::filesystem::exists(options.solveDir / (l.scene + "_solve.vsc")))
-            l.solve = l.scene + "_solve.vsc";
-        else
-            l.solver = l.scene;
-        l.randomExempt = slot % 20 == 0;
-        out.push_back(std::move(l));
-    }
-    return out;
+std::vector<CheckedLevel> checkedLevels(const LevelCheckOptions& options,
+                                        const std::filesystem::path& folder) {
+    const std::filesystem::path dir = !folder.empty() ? folder
+                                      : options.contentDir.empty()
+                                          ? std::filesystem::path(VOLTIKON_CONTENT_DIR)
+                                          : std::filesystem::path(options.contentDir);
+    const auto records = game::levelRecordsIn(dir);
+    return {records.begin(), records.end()};
 }
 
 void printFigures(const std::vector<LevelReport>& reports, std::ostream& out) {

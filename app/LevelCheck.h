@@ -2,6 +2,8 @@
 // The level checker: for each level of the records, that its solve solves it at every frame length in both
 // frame-call orders, that random touches on its controls seldom do, that every control a touch reaches
 // matters to the solve, and that its star limits follow the rule of docs/levels.md.
+#include "game/state/LevelRecords.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -11,16 +13,9 @@
 
 namespace voltikon::app {
 
-// The parts of a level's record the checker reads.
-struct CheckedLevel {
-    int slot = 0;
-    std::string scene;
-    std::array<float, 3> stars{}; // seconds for 1, 2 and 3 stars
-    std::string solve;            // a script under LevelCheckOptions::solveDir; empty: the named solver plays
-    std::string solver;
-    std::vector<std::string> decoys; // controls (object paths) that deliberately do nothing
-    bool randomExempt = false;
-};
+// A level's record: its slot, scene, star limits, solve script (under LevelCheckOptions::solveDir) or named
+// solver, decoys and whether random touches may solve it.
+using CheckedLevel = game::LevelRecord;
 
 struct LevelCheckOptions {
     std::string contentDir; // empty: the source tree's
@@ -52,10 +47,9 @@ struct LevelReport {
 
 LevelReport checkLevel(const CheckedLevel& level, const LevelCheckOptions& options);
 
-// The records file (content/levels.json, or a fixture's); a bad file is an error naming it and the record.
-std::vector<CheckedLevel> readCheckedLevels(const std::filesystem::path& file);
-// The levels of the content's records.
-std::vector<CheckedLevel> contentLevels(const LevelCheckOptions& options);
+// The records of `folder`/levels.json (a fixture's), or of the content's levels.json when it is empty.
+std::vector<CheckedLevel> checkedLevels(const LevelCheckOptions& options,
+                                        const std::filesystem::path& folder = {});
 
 // Checks `only` (a scene name) or, when empty, every level; prints a line a level, a line a finding and the
 // figures table. 0 when no level outside chapter one has a finding, 1 otherwise.

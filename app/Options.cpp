@@ -169,7 +169,7 @@ std::string usage(bool desktop) {
            "                    [--seed N] [--data-dir DIR] [--lang CODE] [--reverse-order] [--trace FILE]\n"
            "                    [--safe-area X,Y,W,H] [--autoplay [--stats]] [--check-content] [--audio-out "
            "F.wav]\n"
-           "                    [--check-level NAME | --check-levels [--level-records FILE]] [--help]\n"
+           "                    [--check-level NAME | --check-levels [--level-records DIR]] [--help]\n"
            "Runs the game without a window. Defaults: scene Menu, screen 1080x1920, frame time 1/60,\n"
            "system language en, a fresh temporary data folder. Exit status 0 when the script ran and every\n"
            "expect held. --check-level(s) prints a line a finding and exits 1 on any outside chapter one.\n";

@@ -34,7 +34,7 @@ struct Options {
     // --check-level NAME / --check-levels: prove one level of the records, or all of them
     std::string checkLevel;
     bool checkLevels = false;
-    std::string levelRecords; // --level-records FILE: the records to check instead of the content's
+    std::string levelRecords; // --level-records DIR: DIR/levels.json and its solves, not the content's
     // desktop only
     std::string screenshot;
     std::string record;

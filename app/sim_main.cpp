@@ -45,14 +45,9 @@ int main(int argc, char** argv) {
             app::LevelCheckOptions co;
             co.contentDir = opt.contentDir;
             co.solveDir = VOLTIKON_LEVEL_SCRIPTS_DIR;
-            std::vector<app::CheckedLevel> levels;
-            if (!opt.levelRecords.empty()) {
-                // A fixture's records keep their solve scripts beside them.
-                levels = app::readCheckedLevels(opt.levelRecords);
-                co.solveDir = std::filesystem::path(opt.levelRecords).parent_path();
-            } else {
-                levels = app::contentLevels(co);
-            }
+            // A fixture's records keep their solve scripts beside them.
+            if (!opt.levelRecords.empty()) co.solveDir = opt.levelRecords;
+            const auto levels = app::checkedLevels(co, opt.levelRecords);
             return app::runLevelChecks(levels, opt.checkLevel, co, std::cout);
         } catch (const std::exception& e) {
             std::cerr << "voltikon-sim: " << e.what() << "\n";

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 using namespace voltikon::app;
@@ -23,7 +22,7 @@ LevelCheckOptions fixtureOptions() {
 }
 
 CheckedLevel fixture(int slot) {
-    for (const CheckedLevel& l : readCheckedLevels(kFixtures / "levels.json"))
+    for (const CheckedLevel& l : checkedLevels(fixtureOptions(), kFixtures))
         if (l.slot == slot) return l;
     throw std::runtime_error("no fixture record of slot " + std::to_string(slot));
 }
@@ -92,21 +91,6 @@ TEST(LevelCheck, MissingSolveAndUnknownLevel) {
     std::ostringstream out;
     EXPECT_EQ(runLevelChecks({level}, "Level9999", fixtureOptions(), out), 2);
     EXPECT_NE(out.str().find("no level Level9999"), std::string::npos);
-}
-
-TEST(LevelCheck, RecordsFileErrorsNameTheRecord) {
-    const auto dir = std::filesystem::temp_directory_path() / "voltikon-levelcheck-records";
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "levels.json";
-    std::ofstream(file) << R"({"levels": [{"slot": 20, "scene": "A", "stars": [3, 2, 1]},
-                                           {"slot": 21, "scene": "B", "stars": [3, 2]}]})";
-    try {
-        (void)readCheckedLevels(file);
-        ADD_FAILURE() << "a record with two limits was read";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("levels.json: record 1"), std::string::npos) << e.what();
-    }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(LevelCheck, StarRuleLimitsDecrease) {
