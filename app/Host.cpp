@@ -52,7 +52,7 @@ Host::~Host() {
     }
 }
 
-void Host::boot(const std::string& scene) {
+void Host::boot(const std::string& scene, const std::function<void()>& beforeScene) {
     // The objects that survive every scene exist before the first one, so any scene can be started directly.
     if (std::filesystem::exists(engine->resources().contentDir() / "prefabs" / "Persistent.json")) {
         engine->instantiate("Persistent");
@@ -62,6 +62,7 @@ void Host::boot(const std::string& scene) {
         // the game really starts, so it starts exactly as it would on a phone.
         if (scene != "Menu") engine->frame();
     }
+    if (beforeScene) beforeScene();
     engine->loadSceneImmediate(scene);
 }
 

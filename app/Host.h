@@ -3,6 +3,7 @@
 // the first scene.
 #include "Options.h"
 #include "voltikon/platform/Engine.h"
+#include <functional>
 #include <memory>
 
 namespace voltikon::app {
@@ -12,8 +13,9 @@ struct Host {
     ~Host();
     std::unique_ptr<Engine> engine;
     std::filesystem::path tempDataDir; // removed at exit when we made it
-    // Creates the run-long objects and loads the first scene.
-    void boot(const std::string& scene);
+    // Creates the run-long objects and loads the first scene; beforeScene runs between the two (after the
+    // run-long objects' first frame, for a scene other than the menu).
+    void boot(const std::string& scene, const std::function<void()>& beforeScene = {});
 };
 
 } // namespace voltikon::app

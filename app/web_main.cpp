@@ -6,6 +6,8 @@
 #include "voltikon/platform/Scenario.h"
 #include "device/TouchRecorder.h"
 #include "web/WebBackend.h"
+#include "game/state/GameSaveLoadController.h"
+#include "game/state/SaveFile.h"
 #include <emscripten.h>
 #include <iostream>
 #include <memory>
@@ -27,10 +29,16 @@ std::ostringstream recording;
 std::unique_ptr<device::TouchRecorder> recorder;
 
 // clang-format off
-// The page's query (?scene=Level0101&lang=hu) as command-line options, one a line.
+// The page's query (?scene=Level0101&lang=hu) as command-line options, one a line. Only the options the page
+// offers are read: a shared link brings its own parameters (fbclid, utm_source, ...), which are noted and
+// left alone.
 EM_JS(char*, js_queryOptions, (), {
+    var known = {scene: 1, lang: 1};
     var out = [];
-    new URLSearchParams(location.search).forEach(function(v, k) { out.push("--" + k, v); });
+    new URLSearchParams(location.search).forEach(function(v, k) {
+        if (known.hasOwnProperty(k) && v !== "") out.push("--" + k, v);
+        else console.info("voltikon: ignoring the page parameter '" + k + "'");
+    });
     return stringToNewUTF8(out.join("\n"));
 });
 EM_JS(void, js_ready, (), { Module.voltikonReady(); });
@@ -69,7 +77,13 @@ EMSCRIPTEN_KEEPALIVE void voltikon_start() {
             js_mark("gl-opened");
             host = std::make_unique<app::Host>(opt);
             backend.connect(*host->engine);
-            host->boot(opt.scene);
+            // A level of the table started directly plays as its own slot, so its record goes there.
+            host->boot(opt.scene, [&] {
+                auto* state = game::GameSaveLoadController::instance;
+                const auto levels = game::levelTable();
+                for (std::size_t i = 0; state && i < levels.size(); ++i)
+                    if (opt.scene == levels[i].scene) state->lastPlayed = int(i);
+            });
             js_mark("booted");
             inspector = std::make_unique<Driver>(*host->engine);
             loop = std::make_unique<device::MainLoop>(*host->engine, backend);
@@ -87,6 +101,64 @@ EMSCRIPTEN_KEEPALIVE void voltikon_start() {
             return 0;
         },
         [](const std::string& what) { js_failed(what.c_str()); });
+}
+
+// The save file another tab wrote (or an older copy from IndexedDB): its best times join the game's, slot by
+// slot, and with `save` the merged file is written at once. A file the save reader refuses changes nothing.
+// Returns 1 when a record changed.
+EMSCRIPTEN_KEEPALIVE int voltikon_take_records(const std::uint8_t* bytes, int size, int save) {
+    auto* state = game::GameSaveLoadController::instance;
+    if (!state || size <= 0) return 0;
+    const game::LoadResult r = game::decodeSaveData({bytes, std::size_t(size)});
+    const game::LoadPlan plan = game::planLoad(r, 0);
+    if (r.status != game::LoadStatus::Ok || plan.saveDefaults || plan.corruptData) return 0;
+    int changed = 0;
+    for (int i = 0; i < game::kNumberOfLevels; ++i) {
+        const float theirs = r.data.levelRecord[std::size_t(i)], mine = state->getLevelRecord(i);
+        if (theirs >= 0 && (mine < 0 || theirs < mine)) {
+            state->setLevelRecord(i, theirs);
+            changed = 1;
+        }
+    }
+    if (changed && save) state->saveSettings();
+    return changed;
+}
+
+// A save file the player brings (the settings' import): read through the save reader's checks. Only a file
+// it takes as it stands replaces the game's settings and records; 0 and nothing changed otherwise.
+EMSCRIPTEN_KEEPALIVE int voltikon_import(const std::uint8_t* bytes, int size) {
+    auto* state = game::GameSaveLoadController::instance;
+    if (!state || size <= 0 || std::size_t(size) > game::kMaxSaveFileBytes) return 0;
+    const game::LoadResult r = game::decodeSaveData({bytes, std::size_t(size)});
+    const game::LoadPlan plan = game::planLoad(r, 0);
+    if (r.status != game::LoadStatus::Ok || plan.saveDefaults || plan.corruptData) return 0;
+    const auto file = game::saveFilePath(backend.dataFolder().string());
+    if (!game::writeSaveFile(file, r.data)) return 0;
+    state->loadSettings();
+    state->saveSettings();
+    return 1;
+}
+
+// For the browser tests: a level finished in `time` seconds, saved as the win screen saves it.
+EMSCRIPTEN_KEEPALIVE void voltikon_test_record(int slot, float time) {
+    auto* state = game::GameSaveLoadController::instance;
+    if (!state || slot < 0 || slot >= game::kNumberOfLevels) return;
+    const float best = state->getLevelRecord(slot);
+    if (best < 0 || time < best) state->setLevelRecord(slot, time);
+    state->saveSettings();
+}
+
+// Whether any level has a record (the page asks for lasting storage from the first one on).
+EMSCRIPTEN_KEEPALIVE int voltikon_has_record() {
+    auto* state = game::GameSaveLoadController::instance;
+    for (int i = 0; state && i < game::kNumberOfLevels; ++i)
+        if (state->getLevelRecord(i) >= 0) return 1;
+    return 0;
+}
+
+// The page could not keep the save (no storage, no room): the game tells the player once.
+EMSCRIPTEN_KEEPALIVE void voltikon_progress_not_kept() {
+    if (auto* state = game::GameSaveLoadController::instance) state->progressNotKept();
 }
 
 // One line of the scenario language's expect ("expect scene == Menu" or without the word), evaluated now.
@@ -143,15 +215,10 @@ EMSCRIPTEN_KEEPALIVE const char* voltikon_screen_point(const char* object) {
 
 int main() {
     js_mark("main");
-    // The save folder lives in IndexedDB: read in before the game state starts.
+    // The save file lives in IndexedDB; the page reads it into /data before the game state starts.
     EM_ASM({
         FS.mkdir("/data");
-        FS.mount(IDBFS, {}, "/data");
-        FS.syncfs(
-            true, function(err) {
-                if (err) console.warn("voltikon: saved games cannot be read: " + err);
-                Module.ccall("voltikon_start", null, [], []);
-            });
+        Module.voltikonLoadSaves(function() { Module.ccall("voltikon_start", null, [], []); });
     });
     return 0;
 }

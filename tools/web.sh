@@ -3,7 +3,7 @@
 # serves it on localhost (with --lan: on every address of this machine, for a phone on the same network).
 # `bash tools/web.sh test` builds it and runs the web tests: the headless runner under node (the complete
 # autoplay in both frame orders against the native trace, and scenario scripts) and the game in headless
-# Chromium played by touch. Exits non-zero on any failure.
+# Chromium played by touch, and the browser fault suite (tests/web/faults.test.js). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -90,6 +90,8 @@ if [ "${1:-}" = "test" ]; then
   # Each screenshot against the desktop renderer's picture of the same state.
   elif ! node tests/web/compare.js "$out/shots" build/debug/app/voltikon "$jobs"; then fails=$((fails + 1)); fi
   echo "screenshots: $out/shots"
+  # The fault suite: saves, storage, links, touches and the offline cache under a hostile browser.
+  if ! node tests/web/faults.test.js "$site"; then fails=$((fails + 1)); fi
   if [ "$fails" -gt 0 ]; then echo "web tests: $fails FAILED"; exit 1; fi
   echo "web tests: all passed"
   exit 0

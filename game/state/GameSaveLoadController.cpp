@@ -105,9 +105,14 @@ void GameSaveLoadController::start() {
     fillLevelTable();
     lastPlayed = -1;
     lastPage = -1;
+    started_ = true;
 }
 
 void GameSaveLoadController::update() {
+    if (notKeptPending_) {
+        notKeptPending_ = false;
+        progressNotKept();
+    }
     // A save lands away from the frames; one that failed is noticed in the frame after.
     if (!toldNotKept_ && saveTarget_ && saveWriter().failures() > failuresAtStart_) progressNotKept();
     if (noticeLeft_ > 0.0f) {
@@ -119,9 +124,12 @@ void GameSaveLoadController::update() {
 
 void GameSaveLoadController::progressNotKept() {
     if (toldNotKept_) return;
+    if (!started_) {
+        notKeptPending_ = true;
+        return;
+    }
     toldNotKept_ = true;
-    std::cerr << "voltikon: progress is not being saved (" << saveFile().string()
-              << " cannot be written); every save tries again\n";
+    std::cerr << "voltikon: progress is not being saved; every save tries again\n";
     Engine& e = engine();
     std::error_code ec;
     if (!std::filesystem::exists(

@@ -103,6 +103,8 @@ class GameSaveLoadController : public Behaviour {
     bool corruptData = false;
     std::size_t failuresAtStart_ = 0;
     bool toldNotKept_ = false;
+    bool started_ = false;
+    bool notKeptPending_ = false; // said before the start-up, which reads the player's language
     Handle<GameObject> notice_;
     float noticeLeft_ = 0.0f;
     std::optional<SaveTarget> saveTarget_;

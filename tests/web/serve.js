@@ -4,7 +4,8 @@ const http = require("http"), fs = require("fs"), path = require("path");
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json",
                 ".json": "application/json" };
-function serve(dir, port, host) {
+// options.maxAge: the Cache-Control max-age to send (the usual setup of a host), instead of no-cache.
+function serve(dir, port, host, options = {}) {
   const server = http.createServer((req, res) => {
     let p = decodeURIComponent(new URL(req.url, "http://x").pathname);
     if (p.endsWith("/")) p += "index.html";
@@ -12,7 +13,7 @@ function serve(dir, port, host) {
     if (!file.startsWith(path.resolve(dir))) { res.writeHead(403); res.end(); return; }
     fs.readFile(file, (err, body) => {
       if (err) { res.writeHead(404); res.end("not found"); return; }
-      const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" };
+      const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": options.maxAge ? "max-age=" + options.maxAge : "no-cache" };
       // The brotli copy when the browser takes it, as a real server would send it.
       const br = file + ".br";
       if (/\bbr\b/.test(req.headers["accept-encoding"] || "") && fs.existsSync(br)) {

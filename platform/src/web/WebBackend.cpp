@@ -50,8 +50,9 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged) self(user)->touch(kind, t.identifier, double(t.targetX), double(t.targetY));
     }
-    // No scrolling, zooming or emulated mouse events; a cancel cannot be refused.
-    return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
+    // The page refuses the browser's own handling where the event lets it (page.js): an event that is not
+    // cancelable cannot be refused, and trying only warns.
+    return EM_FALSE;
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
