@@ -75,7 +75,7 @@ async function stored(page) {
         db.close();
         const e = get.result;
         if (!e) { resolve({ none: true }); return; }
-        if (!(e.contents instanceof Uint8Array)) { resolve({ notAFile: true }); return; }
+        if (!ArrayBuffer.isView(e.contents)) { resolve({ notAFile: true }); return; }
         const b = e.contents, v = new DataView(b.buffer, b.byteOffset, b.byteLength), rec = [];
         for (let i = 0; i < 60; i++) rec.push(v.getFloat32(b.length - 1 - 240 + 4 * i, true));
         resolve({ records: rec });
@@ -90,6 +90,7 @@ async function putEntry(page, entry) {
       const db = req.result, tx = db.transaction("FILE_DATA", "readwrite");
       let value = e;
       if (e.bytes) value = { timestamp: new Date(), mode: 33206, contents: new Uint8Array(e.bytes) };
+      if (e.int8) value = { timestamp: new Date(), mode: 33188, contents: new Int8Array(e.int8) };
       tx.objectStore("FILE_DATA").put(value, "/data/save.dat");
       tx.oncomplete = () => { db.close(); resolve(); };
       tx.onerror = () => reject(tx.error);
@@ -193,6 +194,23 @@ for (const [what, entry] of [
     check(near(await record(page, 3), 9.0), "no record kept after a damaged entry");
   });
 
+test(5, "a save the earlier page wrote (its file system's layout) is read", async (context) => {
+  const page = await open(context);
+  await win(page, 6, 4.25); await kept(page, 6, 4.25);
+  const bytes = await page.evaluate(() => Array.from(FS.readFile("/data/save.dat")));
+  const other = await browser.newContext(PHONE);
+  try {
+    const q = await open(other);
+    await until(async () => (await stored(q)).records, "the first start's defaults written");
+    await kept(q, 0, -1);
+    await putEntry(q, { int8: bytes.map((b) => (b > 127 ? b - 256 : b)) });
+    await reload(q);
+    check(near(await record(q, 6), 4.25), "the earlier save was not read: slot 6 holds " + (await record(q, 6)));
+  } finally {
+    await other.close();
+  }
+});
+
 test(6, "a reload at every 50 ms around a save loses nothing", async (context) => {
   const page = await open(context);
   const lost = [];
@@ -269,17 +287,40 @@ test(11, "a level started from the link plays as its own slot", async (context) 
   check(await holds(page, "UIScripts.UIScripts.actualLevel == 1"), "the level frame plays slot " + (await actual(page, "UIScripts.UIScripts.actualLevel == 1")).actual);
 });
 
-test(14, "touches far off the page do not fill the console", async (context) => {
+test(14, "touches that cannot be cancelled are not cancelled", async (context) => {
+  // Every attempt to cancel an event that cannot be cancelled is counted (the browser warns for each).
+  await context.addInitScript(() => {
+    window.refusedCancels = 0;
+    const real = Event.prototype.preventDefault;
+    Event.prototype.preventDefault = function () { if (!this.cancelable) window.refusedCancels++; return real.call(this); };
+  });
   const page = await open(context);
   const cdp = await context.newCDPSession(page);
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < 3; i++) {
     await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 1e7, y: 1e7, id: 1 }] });
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: 2e7, y: 1e7, id: 1 }] });
     await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
+  // As a touch arrives while the browser scrolls: not cancelable, at huge coordinates.
+  await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    for (const type of ["touchstart", "touchmove", "touchend"]) {
+      const t = new Touch({ identifier: 7, target: canvas, clientX: 1e7, clientY: 1e7 });
+      canvas.dispatchEvent(new TouchEvent(type, { cancelable: false, bubbles: true, touches: type === "touchend" ? [] : [t], changedTouches: [t] }));
+    }
+  });
   await sleep(200);
-  const bad = page.log.filter((l) => /Ignored attempt to cancel/.test(l));
-  check(bad.length === 0, bad.length + " warnings: " + bad[0]);
+  const n = await page.evaluate(() => window.refusedCancels);
+  check(n === 0, n + " attempts to cancel a touch that cannot be cancelled");
+  // A cancelable touch on the game is still refused to the browser (no scrolling or zooming).
+  const prevented = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const t = new Touch({ identifier: 8, target: canvas, clientX: 10, clientY: 10 });
+    const e = new TouchEvent("touchstart", { cancelable: true, bubbles: true, touches: [t], changedTouches: [t] });
+    canvas.dispatchEvent(e);
+    canvas.dispatchEvent(new TouchEvent("touchend", { cancelable: true, bubbles: true, touches: [], changedTouches: [t] }));
+    return e.defaultPrevented;
+  });
+  check(prevented, "a cancelable touch on the game was left to the browser");
   check(await holds(page, "scene == Menu"), "the menu is gone");
 });
 

@@ -66,7 +66,8 @@
       if (!entry || typeof entry !== "object") return null;
       var c = entry.contents;
       if (entry.mode !== undefined && (entry.mode & 61440) !== 32768) return null;
-      if (c instanceof Uint8Array) return c;
+      // (the earlier page's file system stored an Int8Array)
+      if (ArrayBuffer.isView(c)) return new Uint8Array(c.buffer, c.byteOffset, c.byteLength);
       if (c instanceof ArrayBuffer) return new Uint8Array(c);
       return null;
     }
@@ -417,7 +418,11 @@
   }
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.addEventListener("controllerchange", function () { if (applying) location.reload(); });
-    navigator.serviceWorker.register("sw.js").then(function (reg) {
+    // The worker script itself is always fetched from the server, never from the browser's HTTP cache.
+    // A page under the worker already has its registration; registering again would queue behind the update.
+    (navigator.serviceWorker.controller ? navigator.serviceWorker.getRegistration()
+      : navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })).then(function (reg) {
+      if (!reg) return;
       if (reg.waiting && navigator.serviceWorker.controller && !window.voltikon.ready) { takeUp(reg.waiting); return; }
       var announce = function (w) {
         window.voltikon.updateReady = true;
