@@ -7,6 +7,7 @@
 #include "device/TouchRecorder.h"
 #include "web/WebBackend.h"
 #include "game/state/GameSaveLoadController.h"
+#include "game/state/LevelRecords.h"
 #include "game/state/SaveFile.h"
 #include <emscripten.h>
 #include <iostream>
@@ -42,6 +43,13 @@ EM_JS(char*, js_queryOptions, (), {
     return stringToNewUTF8(out.join("\n"));
 });
 EM_JS(void, js_ready, (), { Module.voltikonReady(); });
+EM_JS(void, js_linkContent, (const char* where), {
+    var at = UTF8ToString(where);
+    if (at === "/content" || FS.analyzePath(at).exists) return;
+    var parent = at.slice(0, at.lastIndexOf("/"));
+    if (parent) FS.mkdirTree(parent);
+    FS.symlink("/content", at);
+});
 EM_JS(void, js_failed, (const char* what), { Module.voltikonFailed(UTF8ToString(what)); });
 EM_JS(int, js_recordWanted, (), { return window.voltikonRecord ? 1 : 0; });
 // Start-up milestones on the page's timeline (tests/web/loadtime.js reads them).
@@ -80,7 +88,8 @@ EMSCRIPTEN_KEEPALIVE void voltikon_start() {
             // A level of the table started directly plays as its own slot, so its record goes there.
             host->boot(opt.scene, [&] {
                 auto* state = game::GameSaveLoadController::instance;
-                const auto levels = game::levelTable();
+                const auto levels =
+                    game::levelTableOf(game::levelRecordsIn(host->engine->resources().contentDir()));
                 for (std::size_t i = 0; state && i < levels.size(); ++i)
                     if (opt.scene == levels[i].scene) state->lastPlayed = int(i);
             });
@@ -146,6 +155,22 @@ EMSCRIPTEN_KEEPALIVE void voltikon_test_record(int slot, float time) {
     const float best = state->getLevelRecord(slot);
     if (best < 0 || time < best) state->setLevelRecord(slot, time);
     state->saveSettings();
+}
+
+// The browser took the WebGL context away (lost 1) or gave it back (lost 0). The game stands still while it
+// is gone, so nothing happens unseen, and goes on once the picture can be drawn again.
+EMSCRIPTEN_KEEPALIVE void voltikon_context_lost(int lost) {
+    if (!loop) return;
+    if (lost) {
+        emscripten_pause_main_loop();
+        return;
+    }
+    std::string error;
+    if (!backend.contextRestored(error)) {
+        js_failed(("the picture cannot be drawn again: " + error).c_str());
+        return;
+    }
+    emscripten_resume_main_loop();
 }
 
 // Whether any level has a record (the page asks for lasting storage from the first one on).
@@ -216,6 +241,8 @@ EMSCRIPTEN_KEEPALIVE const char* voltikon_screen_point(const char* object) {
 int main() {
     js_mark("main");
     // The save file lives in IndexedDB; the page reads it into /data before the game state starts.
+    // Game code that names the build's content folder (the level records) finds the packed content there.
+    js_linkContent(VOLTIKON_CONTENT_DIR);
     EM_ASM({
         FS.mkdir("/data");
         Module.voltikonLoadSaves(function() { Module.ccall("voltikon_start", null, [], []); });

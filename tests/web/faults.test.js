@@ -272,6 +272,34 @@ test(8, "export and import of the save file in the settings", async (context) =>
   }
 });
 
+test(9, "the WebGL context lost and restored: the game waits, the picture comes back", async (context) => {
+  const page = await open(context);
+  const gameTime = async () => Number((await actual(page, "time == -1")).actual);
+  // Distinct colours over a grid of the canvas (the canvas keeps its pixels between frames).
+  const colours = () => page.evaluate(() => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    if (gl.isContextLost()) return 0;
+    const seen = new Set(), px = new Uint8Array(4);
+    for (let i = 1; i < 12; i++)
+      for (let j = 1; j < 12; j++) {
+        gl.readPixels(Math.floor(gl.drawingBufferWidth * i / 12), Math.floor(gl.drawingBufferHeight * j / 12), 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        seen.add(px.join(","));
+      }
+    return seen.size;
+  });
+  check((await colours()) > 3, "no picture to begin with");
+  await page.evaluate(() => { window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context"); window.loseContext.loseContext(); });
+  await until(() => page.evaluate(() => window.voltikon.contextLost === true), "the loss seen");
+  const t0 = await gameTime();
+  await sleep(400);
+  check(near(await gameTime(), t0), "the game ran on while its picture was gone");
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await until(async () => (await gameTime()) > t0 + 0.1, "the game going on after the restore");
+  await until(async () => (await colours()) > 3, "the picture drawn again");
+  check(await holds(page, "scene == Menu"), "the menu is gone");
+  check(!page.log.some((l) => l.startsWith("error")), page.log.filter((l) => l.startsWith("error")).join("\n"));
+});
+
 test(10, "links with parameters the page does not know start the game", async (context) => {
   const page = await open(context, "?fbclid=IwAR0xyz&utm_source=share&frames=-1&lang=hu");
   check(await holds(page, "scene == Menu"), "the game did not start at the menu");
@@ -403,8 +431,12 @@ for (const file of ["voltikon.wasm", "voltikon.data", "voltikon.js", "page.js"])
     ran++;
     const context = await browser.newContext(PHONE);
     const t = Date.now();
+    let timer;
     try {
-      await c.run(context);
+      // A case that hangs (a page that never answers) fails instead of holding the suite.
+      await Promise.race([c.run(context), new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Failure("no end after 90 s")), 90000);
+      })]);
       console.log(`ok fault ${c.fault}: ${c.name} (${Date.now() - t} ms)`);
       if (process.env.VOLTIKON_FAULT_LOG) for (const p of context.pages()) if (p.log) console.log("  console: " + p.log.join("\n  console: "));
     } catch (e) {
@@ -412,6 +444,7 @@ for (const file of ["voltikon.wasm", "voltikon.data", "voltikon.js", "page.js"])
       console.log(`FAILED fault ${c.fault}: ${c.name}: ${e.message}`);
       for (const p of context.pages()) if (p.log && p.log.length) console.log("  console: " + p.log.slice(-8).join("\n  console: "));
     } finally {
+      clearTimeout(timer);
       await context.close().catch(() => {});
     }
   }

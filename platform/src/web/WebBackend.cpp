@@ -95,8 +95,8 @@ bool WebBackend::open(std::string& error) {
         return false;
     }
     emscripten_webgl_make_context_current(context_);
-    if (!renderer_.init(error)) return false;
-    renderer_.setWindowKeepsFrame(true);
+    if (!renderer_->init(error)) return false;
+    renderer_->setWindowKeepsFrame(true);
     return true;
 }
 
@@ -111,6 +111,17 @@ EM_JS(void, js_vibratePattern, (const int* pattern, int n), {
 
 void WebBackend::vibrate(std::span<const int> pattern) {
     js_vibratePattern(pattern.data(), static_cast<int>(pattern.size()));
+}
+
+bool WebBackend::contextRestored(std::string& error) {
+    emscripten_webgl_make_context_current(context_);
+    // The old renderer's objects died with the context; its deletes of them do nothing.
+    renderer_ = std::make_unique<gfx::GlRenderer>();
+    if (!renderer_->init(error)) return false;
+    renderer_->setWindowKeepsFrame(true);
+    renderer_->windowChanged();
+    drawW_ = drawH_ = 0; // the canvas's size is set again at the next frame
+    return true;
 }
 
 void WebBackend::connect(Engine& engine) {
@@ -146,7 +157,7 @@ void WebBackend::resize(Engine& engine) {
         drawW_ = pw, drawH_ = ph;
         emscripten_set_canvas_element_size(kCanvas, pw, ph);
         engine.screen().setSize(pw, ph);
-        renderer_.windowChanged();
+        renderer_->windowChanged();
     }
     // Safe area in pixels, origin bottom-left.
     const float x0 = float(inset[3] * s), y0 = float(inset[2] * s);
@@ -222,7 +233,7 @@ bool WebBackend::pollEvents(Engine& engine) {
 
 void WebBackend::present(Engine& engine) {
     const Screen& s = engine.screen();
-    renderer_.render(engine, s.width, s.height, {});
+    renderer_->render(engine, s.width, s.height, {});
     pumpAudio(engine);
 }
 

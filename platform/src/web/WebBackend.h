@@ -37,7 +37,10 @@ class WebBackend final : public Backend {
 
     // Canvas pixels per CSS pixel.
     double scale() const { return scale_; }
-    gfx::GlRenderer& renderer() { return renderer_; }
+    gfx::GlRenderer& renderer() { return *renderer_; }
+    // The WebGL context came back after the browser took it away: every GL object is made again, from what
+    // the engine holds, and the next frame is drawn whole. False with the reason when that fails.
+    bool contextRestored(std::string& error);
 
     // Called from the page's event handlers.
     void touch(int kind, long id, double cssX, double cssY);
@@ -55,7 +58,7 @@ class WebBackend final : public Backend {
     device::FingerSink& sink() { return customSink_ ? *customSink_ : *feedSink_; }
 
     Engine* engine_ = nullptr;
-    gfx::GlRenderer renderer_;
+    std::unique_ptr<gfx::GlRenderer> renderer_ = std::make_unique<gfx::GlRenderer>();
     std::intptr_t context_ = 0;
     double cssW_ = 0, cssH_ = 0, scale_ = 1;
     int drawW_ = 0, drawH_ = 0;

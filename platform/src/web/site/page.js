@@ -326,6 +326,17 @@
     history.pushState({ voltikon: "game" }, "");
   });
   document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
+  // A lost WebGL context (the GPU reset, too many contexts, a phone's memory pressure) comes back only when
+  // the loss is refused; the game stands still meanwhile.
+  canvas.addEventListener("webglcontextlost", function (e) {
+    e.preventDefault();
+    window.voltikon.contextLost = true;
+    if (window.voltikon.ready) Module.ccall("voltikon_context_lost", null, ["number"], [1]);
+  });
+  canvas.addEventListener("webglcontextrestored", function () {
+    window.voltikon.contextLost = false;
+    if (window.voltikon.ready) Module.ccall("voltikon_context_lost", null, ["number"], [0]);
+  });
   // No scrolling, zooming or emulated mouse events from a touch on the game; a touch the browser already
   // scrolls with (cancelable false) cannot be refused, and trying only fills the console.
   ["touchstart", "touchmove", "touchend"].forEach(function (t) {
