@@ -76,6 +76,7 @@ async function stored(page) {
         const e = get.result;
         if (!e) { resolve({ none: true }); return; }
         if (!ArrayBuffer.isView(e.contents)) { resolve({ notAFile: true }); return; }
+        if (e.contents.byteLength < 242) { resolve({ short: e.contents.byteLength }); return; }
         const b = e.contents, v = new DataView(b.buffer, b.byteOffset, b.byteLength), rec = [];
         for (let i = 0; i < 60; i++) rec.push(v.getFloat32(b.length - 1 - 240 + 4 * i, true));
         resolve({ records: rec });
