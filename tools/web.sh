@@ -75,6 +75,11 @@ if [ "${1:-}" = "test" ]; then
     else
       echo "FAILED: $name trace under node differs from native"; fails=$((fails + 1))
     fi
+    # Chapter one's part of the browser build's trace is the pinned one.
+    if [ -s "$out/$name.wasm.trace" ]; then
+      bash tests/determinism/chapter_one.sh --check "$([ -n "$order" ] && echo reversed || echo plain)" \
+        "$out/$name.wasm.trace" || fails=$((fails + 1))
+    fi
   done
   # Every scenario script under node, a few at a time.
   find tests/scenarios -name '*.vsc' | sort >"$out/scripts"
