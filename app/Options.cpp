@@ -144,6 +144,8 @@ Options parseOptions(const std::vector<std::string>& a, bool desktop) {
             o.record = need(a, i);
         else if (k == "--quit-after" && desktop)
             o.quitAfter = true;
+        else if (k == "--watch" && desktop)
+            o.watch = true;
         else
             throw std::invalid_argument("unknown option '" + k + "'");
     }
@@ -163,7 +165,8 @@ std::string usage(bool desktop) {
     if (desktop)
         return "usage: voltikon [--scene NAME] [--run SCRIPT [--quit-after]] [--screen WxH] [--data-dir "
                "DIR]\n"
-               "                [--lang CODE] [--seed N] [--record FILE] [--screenshot FILE.png] [--help]\n";
+               "                [--lang CODE] [--seed N] [--record FILE] [--screenshot FILE.png] [--watch] "
+               "[--help]\n";
     return "usage: voltikon-sim [--scene NAME] [--run SCRIPT] [--frames N | --seconds S] [--screen WxH] "
            "[--dt S]\n"
            "                    [--seed N] [--data-dir DIR] [--lang CODE] [--reverse-order] [--trace FILE]\n"

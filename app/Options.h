@@ -39,6 +39,7 @@ struct Options {
     std::string screenshot;
     std::string record;
     bool quitAfter = false;
+    bool watch = false; // --watch: reload the running scene when its files change
     bool help = false;
 };
 

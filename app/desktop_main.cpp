@@ -1,6 +1,7 @@
 // voltikon: the game in a window (SDL2, OpenGL ES 3.0), with sound, mouse, touch and keys.
 #include "Command.h"
 #include "Host.h"
+#include "Watch.h"
 #include "device/MainLoop.h"
 #include "sdl/SdlBackend.h"
 #include "device/TouchRecorder.h"
@@ -192,8 +193,28 @@ int main(int argc, char** argv) {
 
             if (interactive) {
                 device::MainLoop loop(engine, backend);
-                if (recorder)
-                    loop.beforeStep = [&recorder](Engine& e) { recorder->beforeFrame(e.inputFeed()); };
+                // --watch: the running scene comes back from its files once one of them changes.
+                std::unique_ptr<app::ContentWatch> watch;
+                std::unique_ptr<app::SceneReloader> reloader;
+                if (opt.watch) {
+                    watch = std::make_unique<app::ContentWatch>(engine.resources().contentDir());
+                    reloader = std::make_unique<app::SceneReloader>(engine);
+                }
+                loop.beforeStep = [&recorder, &watch, &reloader](Engine& e) {
+                    if (recorder) recorder->beforeFrame(e.inputFeed());
+                    if (!watch) return;
+                    std::string changed;
+                    for (const std::string& c : watch->changes())
+                        if (changed.empty() && app::bearsOnScene(c, e.activeSceneName())) changed = c;
+                    if (changed.empty()) return;
+                    if (auto error = reloader->reload())
+                        std::cerr << "voltikon --watch: " << changed
+                                  << " changed; the scene stays as it was:\n"
+                                  << *error << "\n";
+                    else
+                        std::cerr << "voltikon --watch: " << changed << " changed; " << e.activeSceneName()
+                                  << " reloaded\n";
+                };
                 while (loop.tick()) {
                 }
             }

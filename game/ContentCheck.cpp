@@ -1,12 +1,15 @@
 #include "game/ContentCheck.h"
 
 #include "game/ResourcePaths.h"
+#include "game/audio/MusicController.h"
+#include "game/audio/SoundController.h"
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Engine.h"
 #include "voltikon/platform/Picture.h"
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 namespace voltikon::game {
 
@@ -50,7 +53,44 @@ class ScratchDir {
     fs::path path_;
 };
 
+// The run-long objects first, as the game has them, then the scene with its start-up and a few frames.
+void bootScene(Engine& e, const fs::path& contentDir, const std::string& scene) {
+    if (fs::exists(contentDir / "prefabs" / (std::string(res::kPrefabPersistent) + ".json"))) {
+        e.instantiate(res::kPrefabPersistent);
+        e.frame();
+    }
+    e.loadSceneImmediate(scene);
+    for (int i = 0; i < 3; ++i)
+        e.frame();
+}
+
 } // namespace
+
+std::vector<std::string> checkScene(const fs::path& contentDir, const std::string& scene) {
+    EngineConfig cfg;
+    cfg.contentDir = contentDir;
+    // A running game's run-long objects would make the check's own copies give way: they stand aside while
+    // the check's engine lives, and are back when it is gone.
+    struct StandAside {
+        GameSaveLoadController* state = std::exchange(GameSaveLoadController::instance, nullptr);
+        MusicController* music = std::exchange(MusicController::instance, nullptr);
+        SoundController* sound = std::exchange(SoundController::instance, nullptr);
+        ~StandAside() {
+            GameSaveLoadController::instance = state;
+            MusicController::instance = music;
+            SoundController::instance = sound;
+        }
+    } aside;
+    try {
+        ScratchDir data;
+        Engine e(cfg);
+        e.os().persistentDataPath = data.path();
+        bootScene(e, contentDir, scene);
+    } catch (const std::exception& e) {
+        return {"scene " + scene + ": " + e.what()};
+    }
+    return {};
+}
 
 ContentReport checkContent(const fs::path& contentDir, const fs::path& levelScripts,
                            const std::function<void(const std::string&)>& progress) {
@@ -133,17 +173,7 @@ ContentReport checkContent(const fs::path& contentDir, const fs::path& levelScri
         });
 
     // Scenes booted as the game boots them, with their start-up and a few frames run.
-    const bool persistent =
-        fs::exists(contentDir / "prefabs" / (std::string(res::kPrefabPersistent) + ".json"));
-    auto boot = [&](Engine& e, const std::string& scene) {
-        if (persistent) {
-            e.instantiate(res::kPrefabPersistent);
-            e.frame();
-        }
-        e.loadSceneImmediate(scene);
-        for (int i = 0; i < 3; ++i)
-            e.frame();
-    };
+    auto boot = [&](Engine& e, const std::string& scene) { bootScene(e, contentDir, scene); };
     for (const auto& s : recipesUnder(contentDir / "scenes"))
         attempt("scene " + s, [&] {
             ScratchDir data;

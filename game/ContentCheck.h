@@ -21,4 +21,8 @@ ContentReport checkContent(const std::filesystem::path& contentDir,
                            const std::filesystem::path& levelScripts = {},
                            const std::function<void(const std::string&)>& progress = {});
 
+// One scene booted as the game boots it, in an engine of its own: its errors (none when it loads), each
+// naming its file.
+std::vector<std::string> checkScene(const std::filesystem::path& contentDir, const std::string& scene);
+
 } // namespace voltikon::game

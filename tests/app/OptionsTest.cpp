@@ -73,6 +73,8 @@ TEST(Options, TableOfCommandLines) {
         {{"--frames", "1"}, true, "unknown option '--frames'"},
         {{"--quit-after"}, true},
         {{"--quit-after"}, false, "unknown option"},
+        {{"--watch"}, true},
+        {{"--watch"}, false, "unknown option"},
         {{"--screen", "540x960x2"}, true, "--screen height"},
     };
     for (const Case& c : cases) {

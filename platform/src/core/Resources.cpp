@@ -43,6 +43,14 @@ const nlohmann::json& Resources::json(const std::filesystem::path& file, const s
     return files_.emplace(key, std::move(j)).first->second;
 }
 
+void Resources::forgetFiles() {
+    files_.clear();
+    prefabs_.clear();
+    materials_.clear();
+    pictures_.clear();
+    animClips_.clear();
+}
+
 // Renders clips one after another, in the order they were asked for, away from the frames.
 class SoundWorker {
   public:

@@ -70,6 +70,9 @@ class Resources {
     std::vector<std::string> sceneNames() const;
 
     const nlohmann::json& json(const std::filesystem::path& file, const std::string& what);
+    // Drops every scene, prefab, material, picture and clip read so far, so the next ask reads the file again
+    // (an author's tool that watches the files; what live objects hold stays theirs). Sounds are kept.
+    void forgetFiles();
 
     // Parsing ahead the files of the scene the game will load next (see ContentPrefetch).
     ContentPrefetch& prefetch() { return *prefetch_; }
