@@ -23,7 +23,7 @@ check() { # ORDER TRACE
   got=$(prefix_hash "$2")
   want=$(pinned "$1")
   if [ "$got" = "$want" ]; then
-    echo "ok: chapter one, $1 order: $got ($(grep -n -m1 '"scene":"TheEnd"' "$2" | cut -d: -f1) frames before the closing screen)"
+    echo "ok: chapter one, $1 order: $got ($(($(grep -n -m1 '"scene":"TheEnd"' "$2" | cut -d: -f1) - 1)) frames before the closing screen)"
   else
     echo "FAIL: chapter one's trace, $1 order, hashes to $got, pinned $want ($pins)"
     return 1
