@@ -64,6 +64,8 @@ enum class Kind { Sound, Picture, Material, Clip, Scene, Prefab };
     X(Scene, kSceneSettings, "Settings")                                                                     \
     X(Scene, kSceneRateFollow, "RateFollow")                                                                 \
     X(Scene, kSceneTheEnd, "TheEnd")                                                                         \
+    X(Scene, kSceneTheEnd02, "TheEnd02")                                                                     \
+    X(Scene, kSceneTheEnd03, "TheEnd03")                                                                     \
     X(Prefab, kPrefabPersistent, "Persistent")
 
 #define VOLTIKON_DECLARE_RESOURCE_PATH(kind, name, path) inline constexpr char name[] = path;

@@ -27,6 +27,20 @@ constexpr float kPageWidth = 400.0f;
 constexpr float kMaxPageStep = 20.0f;
 constexpr float kPressedScale = 0.95f;
 constexpr float kPressedLookTime = 0.1f;
+// A swipe moves a page when the finger travels a quarter of the screen's width, more sideways than up or
+// down: further than a button is wide, so a swipe never ends as a tap on the button it began on.
+constexpr float kSwipeShare = 0.25f;
+// The dot of the page shown, beside the others.
+constexpr float kDotShownScale = 1.5f;
+constexpr float kDotOtherAlpha = 0.35f;
+
+// Stars a best time earns on its button: a time equal to a limit does not earn that star.
+int starsOf(const GameSaveLoadController& s, int slot, float r) {
+    if (r < s.getLevelStar3level(slot)) return 3;
+    if (r < s.getLevelStar2level(slot)) return 2;
+    if (r < s.getLevelStar1level(slot)) return 1;
+    return 0;
+}
 
 std::string buttonName(int slot) {
     char buf[16];
@@ -84,7 +98,8 @@ void LevelSelectorController::describe(ClassBuilder<LevelSelectorController>& c)
         "maxPages", FieldKind::Int, [](const L&) { return Value(maxPages); }, readOnly);
     c.property(
         "maxAspect", FieldKind::Float, [](const L&) { return Value(maxAspect); }, readOnly);
-    c.op("buttonPress", &L::buttonPress).op("BackButton", &L::BackButton);
+    c.field("pagesShown", &L::pagesShown, voltikon::State);
+    c.op("buttonPress", &L::buttonPress).op("BackButton", &L::BackButton).op("DotButton", &L::DotButton);
 }
 
 void LevelSelectorController::awake() {
@@ -124,7 +139,9 @@ void LevelSelectorController::start() {
 
     myCanvas = &e.require("pages");
 
-    for (int i = 0; i < maxLevels; ++i) {
+    // Every page is built, so that a page slid into view shows its levels and locks at once.
+    std::array<int, maxPages> pageStars{}, pageLevels{};
+    for (int i = 0; i < buttonSlots; ++i) {
         const std::string name = buttonName(i);
         if (SaveLoad->getLevelName(i) == "notused") {
             e.require(name).setActive(false);
@@ -142,6 +159,8 @@ void LevelSelectorController::start() {
         stars1s[i] = &button.requireChild("ButtonContent/stars1");
         stars2s[i] = &button.requireChild("ButtonContent/stars2");
         stars3s[i] = &button.requireChild("ButtonContent/stars3");
+        pagesShown = i / maxLevels + 1;
+        ++pageLevels[std::size_t(i / maxLevels)];
 
         // Numbers count the used slots only.
         numbers[i]->requireComponent<Text>().text = std::to_string(levelCounter);
@@ -149,16 +168,11 @@ void LevelSelectorController::start() {
 
         const float r = SaveLoad->getLevelRecord(i);
         if (r != -1.0f) {
-            // A time equal to a limit does not earn that star.
-            GameObject* keep = stars0s[i];
-            if (r < SaveLoad->getLevelStar3level(i))
-                keep = stars3s[i];
-            else if (r < SaveLoad->getLevelStar2level(i))
-                keep = stars2s[i];
-            else if (r < SaveLoad->getLevelStar1level(i))
-                keep = stars1s[i];
-            for (GameObject* s : {stars0s[i], stars1s[i], stars2s[i], stars3s[i]})
-                if (s != keep) s->setActive(false);
+            const int n = starsOf(*SaveLoad, i, r);
+            pageStars[std::size_t(i / maxLevels)] += n;
+            GameObject* const shown[] = {stars0s[i], stars1s[i], stars2s[i], stars3s[i]};
+            for (int k = 0; k < 4; ++k)
+                if (k != n) shown[k]->setActive(false);
             times[i]->requireComponent<Text>().text = formatTime(r);
             locks[i]->setActive(false);
         } else {
@@ -177,38 +191,96 @@ void LevelSelectorController::start() {
         }
     }
 
+    // Each page's stars earned out of the three its levels can give.
+    for (int p = 0; p < maxPages; ++p) {
+        GameObject& total = e.require("total" + std::to_string(p));
+        const std::size_t k = std::size_t(p);
+        total.setActive(pageLevels[k] > 0);
+        total.requireChild("count").requireComponent<Text>().text =
+            std::to_string(pageStars[k]) + "/" + std::to_string(3 * pageLevels[k]);
+    }
+
     if (SaveLoad->lastPage == -1) SaveLoad->lastPage = 0;
-    for (int i = maxLevels; i < buttonSlots; ++i)
-        e.require(buttonName(i)).setActive(false);
+    // A page remembered from a fuller table than this build's is shown as its last page.
+    SaveLoad->lastPage = std::min(SaveLoad->lastPage, pagesShown - 1);
 
     myCanvas->setLocalPosition(
         Vec3(cameraCorrection * kPageStartX + cameraCorrection * -kPageWidth * float(SaveLoad->lastPage),
              0.0f, 0.0f));
 
-    for (const char* dot : {"dot0", "dot1", "dot2"})
-        e.require(dot).setActive(false);
+    showDots();
 }
 
 void LevelSelectorController::update() {
     Engine& e = engine();
     if (e.backKeyDown()) BackButton();
+    followSwipe();
 
-    // The page glides to rest, fast at first and slower near the end, and snaps within half a unit.
-    const float x = myCanvas->localPosition().x;
-    menuPosx = x;
+    // The page glides to rest, fast at first and slower near the end, and snaps within half a unit. Its
+    // rest is where the page shown stands at the screen's middle; x is taken from there.
+    const float rest = restX(SaveLoad->lastPage);
+    menuPosx = myCanvas->localPosition().x;
+    const float x = menuPosx - rest;
     if (x != 0.0f) {
         moveDelta = -x;
         nextMove = std::clamp((7.0f - 5.0f * x) * e.deltaTime(), -kMaxPageStep, kMaxPageStep);
         if (std::fabs(moveDelta) > 0.5f && std::fabs(moveDelta - nextMove) < std::fabs(moveDelta))
-            myCanvas->setLocalPosition(Vec3(x + nextMove, 0.0f, 0.0f));
+            myCanvas->setLocalPosition(Vec3(menuPosx + nextMove, 0.0f, 0.0f));
         else
-            myCanvas->setLocalPosition(Vec3(0.0f));
+            myCanvas->setLocalPosition(Vec3(rest, 0.0f, 0.0f));
     }
 
     if (buttonsRefreshed != -1 && e.time() > buttonPressed + kPressedLookTime) {
         pressedLook(buttonsRefreshed, false);
         buttonsRefreshed = -1;
     }
+}
+
+float LevelSelectorController::restX(int p) const {
+    // float(-p), not -float(p): page 0 rests at +0, as the first page always has.
+    return float(-p) * kPageWidth * cameraCorrection;
+}
+
+void LevelSelectorController::followSwipe() {
+    Engine& e = engine();
+    for (const Touch& t : e.touches()) {
+        if (t.phase == TouchPhase::Began && swipeFinger == -1) {
+            swipeFinger = t.fingerId;
+            swipeStart = t.position;
+        } else if (t.fingerId == swipeFinger && t.phase == TouchPhase::Canceled) {
+            swipeFinger = -1;
+        } else if (t.fingerId == swipeFinger && t.phase == TouchPhase::Ended) {
+            swipeFinger = -1;
+            const Vec2 d = t.position - swipeStart;
+            if (std::fabs(d.x) >= kSwipeShare * float(e.screen().width) && std::fabs(d.x) > std::fabs(d.y))
+                goToPage(SaveLoad->lastPage + (d.x < 0.0f ? 1 : -1));
+        }
+    }
+}
+
+void LevelSelectorController::goToPage(int p) {
+    p = std::clamp(p, 0, pagesShown - 1);
+    if (p == SaveLoad->lastPage) return;
+    SaveLoad->lastPage = p;
+    showDots();
+}
+
+void LevelSelectorController::showDots() {
+    // One page needs no dots; past the pages shown there are none.
+    for (int p = 0; p < maxPages; ++p) {
+        GameObject& dot = engine().require("dot" + std::to_string(p));
+        dot.setActive(pagesShown > 1 && p < pagesShown);
+        const bool here = p == SaveLoad->lastPage;
+        GameObject& face = dot.requireChild("face");
+        face.setLocalScale(Vec3(here ? kDotShownScale : 1.0f));
+        face.requireComponent<Image>().setAlpha(here ? 1.0f : kDotOtherAlpha);
+    }
+}
+
+void LevelSelectorController::DotButton(int p) {
+    if (p < 0 || p >= pagesShown || p == SaveLoad->lastPage) return;
+    playOnce(res::kSoundButton03);
+    goToPage(SaveLoad->lastPage + (p > SaveLoad->lastPage ? 1 : -1));
 }
 
 void LevelSelectorController::pressedLook(int x, bool pressed) {
@@ -222,8 +294,8 @@ void LevelSelectorController::playOnce(const char* soundPath) {
 }
 
 void LevelSelectorController::buttonPress(int x) {
-    // Only the buttons of used slots on this page can be pressed; any other number is a scene's mistake.
-    if (x < 0 || x >= maxLevels || !buttons[x]) return;
+    // Only the buttons of used slots can be pressed; any other number is a scene's mistake.
+    if (x < 0 || x >= buttonSlots || !buttons[x]) return;
     pressedLook(x, true);
     if (locks[x]->activeSelf()) {
         playOnce(res::kSoundButtonNope02);

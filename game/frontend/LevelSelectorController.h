@@ -1,6 +1,7 @@
 #pragma once
 #include "voltikon/platform/Audio.h"
 #include "voltikon/platform/Component.h"
+#include "voltikon/platform/Math.h"
 #include "voltikon/platform/Registry.h"
 
 #include <array>
@@ -13,15 +14,16 @@ namespace voltikon::game {
 
 class GameSaveLoadController;
 
-// The level selector: one page of 20 level buttons built from the level table and the best times. Finished
-// levels show their stars and time, the first unfinished one is open, later unfinished ones are locked.
-// Tapping an open level starts it; a locked one only plays the refusal sound.
+// The level selector: pages of 20 level buttons, one page a chapter, built from the level table and the best
+// times. Finished levels show their stars and time, the first unfinished one is open, later unfinished ones
+// (on any page) are locked. Tapping an open level starts it; a locked one only plays the refusal sound. A
+// swipe across the screen or a tap on a page dot moves one page; the page glides to its place.
 class LevelSelectorController : public Behaviour {
   public:
     static constexpr int maxLevels = 20;
-    static constexpr int maxPages = 1;
-    // Buttons the scene holds: three pages of maxLevels.
-    static constexpr int buttonSlots = 60;
+    static constexpr int maxPages = 3;
+    // Buttons the scene holds: maxPages pages of maxLevels.
+    static constexpr int buttonSlots = maxLevels * maxPages;
 
     void awake() override;
     void start() override;
@@ -30,14 +32,21 @@ class LevelSelectorController : public Behaviour {
     // Bound to button x of the page.
     void buttonPress(int x);
     void BackButton();
+    // Bound to the page dot of page p: moves one page towards it.
+    void DotButton(int p);
 
     static void describe(ClassBuilder<LevelSelectorController>& c);
 
   private:
-    template <class E> using PerButton = std::array<E, maxLevels>;
+    template <class E> using PerButton = std::array<E, buttonSlots>;
 
     void pressedLook(int x, bool pressed);
     void playOnce(const char* soundPath);
+    // Sets the page to show (within the pages that hold levels) and the dots that show it.
+    void goToPage(int p);
+    void showDots();
+    void followSwipe();
+    float restX(int p) const;
 
     GameSaveLoadController* SaveLoad = nullptr;
     AudioSource* audioSource = nullptr;
@@ -64,6 +73,11 @@ class LevelSelectorController : public Behaviour {
     float nextMove = 0.0f;
     float WideTextScale = 0.0f;
     float cameraCorrection = 1.0f;
+    // Pages up to the last one that holds a level; without a second chapter there is one, and no dots.
+    int pagesShown = 1;
+    // The finger of a swipe under way, and where it went down; -1 none.
+    int swipeFinger = -1;
+    Vec2 swipeStart{0.0f};
     static constexpr float maxAspect = 0.5622189f;
 };
 

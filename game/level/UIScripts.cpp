@@ -488,26 +488,40 @@ void UIScripts::winStep3() {
 }
 
 int UIScripts::slotAfter(int slot) const {
-    // Skip empty slots; past slot 19 the chapter is over. Stopping at "20 or beyond" rather than exactly 20
-    // keeps a slot past the end from walking off the table.
+    // Skip empty slots; at the end of the slot's page the chapter is over. Stopping at "the page's end or
+    // beyond" rather than exactly there keeps a slot past the end from walking off the table.
+    const int end = chapterEnd(slot);
     do {
         ++slot;
-    } while (slot < 20 && SaveLoad->getLevelName(slot) == "notused");
+    } while (slot < end && SaveLoad->getLevelName(slot) == "notused");
     return slot;
+}
+
+int UIScripts::chapterEnd(int slot) {
+    return (std::max(slot, 0) / kChapterSlots + 1) * kChapterSlots;
 }
 
 std::string UIScripts::sceneOfSlot(int slot) const {
     if (slot == 9) return res::kSceneRateFollow;
-    if (slot >= 20) return res::kSceneTheEnd;
+    // The search stops at a page's end before it reads the first slot of the next page, so a slot it gives
+    // on a page boundary is always the end of a chapter.
+    if (slot >= kChapterSlots && slot % kChapterSlots == 0) return closingOf(slot / kChapterSlots - 1);
     return SaveLoad->getLevelName(slot);
 }
 
+std::string UIScripts::closingOf(int page) {
+    if (page == 0) return res::kSceneTheEnd;
+    return page == 1 ? res::kSceneTheEnd02 : res::kSceneTheEnd03;
+}
+
 void UIScripts::advance() {
+    const int finished = actualLevel;
     actualLevel = slotAfter(actualLevel);
     SaveLoad->lastPlayed = actualLevel;
-    if (actualLevel >= 20) {
-        SaveLoad->lastPlayed = 18;
-        SaveLoad->lastPage = 0;
+    if (actualLevel % kChapterSlots == 0) {
+        // After a chapter's last level: the slot after it, and the chapter's page for the selector.
+        SaveLoad->lastPlayed = finished + 1;
+        SaveLoad->lastPage = finished / kChapterSlots;
     }
     engine().loadScene(sceneOfSlot(actualLevel));
 }

@@ -33,7 +33,14 @@ void GameSaveLoadController::describe(ClassBuilder<GameSaveLoadController>& c) {
         .field("lastPlayed", &GameSaveLoadController::lastPlayed, voltikon::Traced | voltikon::State)
         .field("lastPage", &GameSaveLoadController::lastPage, voltikon::Traced | voltikon::State)
         .field("levelRecord", &GameSaveLoadController::levelRecord, voltikon::State)
-        .field("toldProgressNotKept", &GameSaveLoadController::toldNotKept_, voltikon::State);
+        .field("toldProgressNotKept", &GameSaveLoadController::toldNotKept_, voltikon::State)
+        // The table is filled at start-up; scripts read it, and tests put levels into slots this build leaves
+        // empty.
+        .field("levelName", &GameSaveLoadController::levelName)
+        .field("cutscene", &GameSaveLoadController::cutscene)
+        .field("levelStar1level", &GameSaveLoadController::levelStar1level)
+        .field("levelStar2level", &GameSaveLoadController::levelStar2level)
+        .field("levelStar3level", &GameSaveLoadController::levelStar3level);
     c.op("loadSettings", &GameSaveLoadController::loadSettings)
         .op("progressNotKept", &GameSaveLoadController::progressNotKept)
         .op("saveSettings", &GameSaveLoadController::saveSettings)
