@@ -223,7 +223,10 @@ void LevelSelectorController::update() {
     const float x = menuPosx - rest;
     if (x != 0.0f) {
         moveDelta = -x;
-        nextMove = std::clamp((7.0f - 5.0f * x) * e.deltaTime(), -kMaxPageStep, kMaxPageStep);
+        // The step's constant part points to rest: a page arriving from the right, which the first page never
+        // does, would otherwise stop short at 1.4 units, where the two parts cancel.
+        const float toRest = x < 0.0f ? 7.0f : -7.0f;
+        nextMove = std::clamp((toRest - 5.0f * x) * e.deltaTime(), -kMaxPageStep, kMaxPageStep);
         if (std::fabs(moveDelta) > 0.5f && std::fabs(moveDelta - nextMove) < std::fabs(moveDelta))
             myCanvas->setLocalPosition(Vec3(menuPosx + nextMove, 0.0f, 0.0f));
         else
