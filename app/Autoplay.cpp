@@ -1,6 +1,7 @@
 #include "Autoplay.h"
 #include "Options.h"
 
+#include "game/level/Chapters.h"
 #include "game/level/TimeFormat.h"
 #include "game/level/solvers/LevelSolvers.h"
 #include "game/state/GameSaveLoadController.h"
@@ -32,7 +33,8 @@ struct NotBuilt : std::runtime_error {
 
 constexpr int kSlots = 60;
 constexpr int kRateFollowSlot = 9; // the prompt comes before this slot
-constexpr int kEndSlot = 20;       // the win screen's advance stops here and goes to the closing screen
+using game::chapterEnd;
+using game::kChapterSlots;
 
 std::string slotName(int slot) {
     char buf[16];
@@ -227,6 +229,12 @@ class Autoplay {
     void passRateFollow();
     void passTheEnd();
     void checkSelector(const std::vector<int>& slots);
+    void checkButtons(const std::vector<int>& slots, const std::string& where);
+    // Plays a chapter from its first level, shown, to its closing; the levels played are added to played.
+    void playChapter(int first, std::vector<int>& played, std::string& current);
+    // From the selector: swipes to the page and taps its first level.
+    void openPage(int page, int first);
+    void swipe(int pages);
 
     void tapUntil(const std::string& object, const std::string& condition, int tries);
 
@@ -237,17 +245,18 @@ class Autoplay {
 };
 
 int Autoplay::nextSlot(int slot) const {
+    const int end = chapterEnd(slot);
     int s = slot;
     do {
         ++s;
-    } while (s < kEndSlot && state().getLevelName(s) == "notused");
+    } while (s < end && state().getLevelName(s) == "notused");
     return s;
 }
 
 std::string Autoplay::sceneAfter(int slot) const {
     const int next = nextSlot(slot);
     if (next == kRateFollowSlot) return "RateFollow";
-    if (next == kEndSlot) return "TheEnd";
+    if (next == chapterEnd(slot)) return game::closingScene(slot / kChapterSlots);
     return state().getLevelName(next);
 }
 
@@ -292,7 +301,7 @@ void Autoplay::playLevel(int slot, const std::string& scene) {
     if (!e_.resources().sceneExists(scene)) throw NotBuilt(scene + " is not in this build");
     // Leaving a level loads the next one, so a level is played only when the one after it is there too.
     const int after = nextSlot(slot);
-    if (after < kEndSlot && !e_.resources().sceneExists(state().getLevelName(after)))
+    if (after < chapterEnd(slot) && !e_.resources().sceneExists(state().getLevelName(after)))
         throw NotBuilt("the level after it, " + state().getLevelName(after) + ", is not in this build");
     if (e_.activeSceneName() != scene)
         throw Stop("the game went to " + e_.activeSceneName() + " instead of " + scene);
@@ -350,6 +359,10 @@ void Autoplay::checkSelector(const std::vector<int>& slots) {
     turnMenuKnob();
     waitFor("scene == LevelSelector", 2.0f);
     d_.frames(2);
+    checkButtons(slots, "");
+}
+
+void Autoplay::checkButtons(const std::vector<int>& slots, const std::string& where) {
     int good = 0;
     for (int slot : slots) {
         const std::string b = slotName(slot);
@@ -371,7 +384,59 @@ void Autoplay::checkSelector(const std::vector<int>& slots) {
             throw Stop("level selector: the button of slot " + std::to_string(slot) + " " + problem);
         ++good;
     }
-    out_ << "selector: all " << good << " buttons show a time and their stars\n";
+    out_ << "selector: " << where << "all " << good << " buttons show a time and their stars\n";
+}
+
+void Autoplay::swipe(int pages) {
+    // Begins beside the buttons, so that it is never a tap on one.
+    const Screen& s = e_.screen();
+    const float w = float(s.width);
+    const float y = float(s.height) * 0.5f;
+    d_.down(0, Vec2(pages > 0 ? w - 1.0f : 1.0f, y));
+    d_.move(0, Vec2(pages > 0 ? -0.3f * w : 0.3f * w, 0.0f), 0.2f);
+    d_.up(0);
+    d_.frames(1);
+}
+
+void Autoplay::openPage(int page, int first) {
+    waitFor("scene == LevelSelector", 2.0f);
+    for (int tries = 0; tries < game::kChapters && state().lastPage != page; ++tries)
+        swipe(page > state().lastPage ? 1 : -1);
+    if (state().lastPage != page)
+        throw Stop("swipes never brought the selector to page " + std::to_string(page + 1));
+    // The page has come to rest when it stands a whole number of pages from the first.
+    const float rest =
+        number("LevelSelector.LevelSelectorController.cameraCorrection") * -400.0f * float(page);
+    waitFor("pages position.x within " + trimmed(rest - 0.01f) + " " + trimmed(rest + 0.01f), 4.0f);
+    d_.tap(slotName(first));
+    waitFor("scene == " + state().getLevelName(first), 2.0f);
+}
+
+void Autoplay::playChapter(int first, std::vector<int>& played, std::string& current) {
+    for (int slot = first; slot < chapterEnd(first); slot = nextSlot(slot)) {
+        const std::string scene = state().getLevelName(slot);
+        if (scene == "notused") continue;
+        current = scene + " (slot " + std::to_string(slot) + ")";
+        playLevel(slot, scene);
+        played.push_back(slot);
+        const float t = state().getLevelRecord(slot);
+        char line[96];
+        std::snprintf(line, sizeof line, "slot %2d  %-9s  time %7s  stars %d\n", slot, scene.c_str(),
+                      game::formatTime(t).c_str(), stars(slot, t));
+        out_ << line << std::flush;
+        const std::string now = e_.activeSceneName();
+        if (now == "RateFollow") {
+            current = "the rate-and-follow prompt";
+            passRateFollow();
+        } else if (now == "TheEnd") {
+            current = "the closing screen";
+            passTheEnd();
+        } else if (now == game::closingScene(1) || now == game::closingScene(2)) {
+            // A later chapter's closing rises and rests, then shows the selector on the chapter's page.
+            current = "the closing of the chapter";
+            waitFor("scene == LevelSelector", 40.0f);
+        }
+    }
 }
 
 AutoplayResult Autoplay::run() {
@@ -406,27 +471,28 @@ AutoplayResult Autoplay::run() {
         turnMenuKnob();
         waitFor("scene == " + state().getLevelName(0), 2.0f);
 
-        for (int slot = 0; slot < kEndSlot; slot = nextSlot(slot)) {
-            const std::string scene = state().getLevelName(slot);
-            if (scene == "notused") continue;
-            current = scene + " (slot " + std::to_string(slot) + ")";
-            playLevel(slot, scene);
-            played.push_back(slot);
-            const float t = state().getLevelRecord(slot);
-            char line[96];
-            std::snprintf(line, sizeof line, "slot %2d  %-9s  time %7s  stars %d\n", slot, scene.c_str(),
-                          game::formatTime(t).c_str(), stars(slot, t));
-            out_ << line << std::flush;
-            if (e_.activeSceneName() == "RateFollow") {
-                current = "the rate-and-follow prompt";
-                passRateFollow();
-            } else if (e_.activeSceneName() == "TheEnd") {
-                current = "the closing screen";
-                passTheEnd();
-            }
-        }
+        playChapter(0, played, current);
         current = "the level selector";
         checkSelector(played);
+        // The later chapters that this build has, page by page: the selector shows the page of the chapter
+        // just closed, and a swipe brings the next.
+        for (int page = 1; page < game::kChapters; ++page) {
+            int first = page * kChapterSlots;
+            while (first < chapterEnd(page * kChapterSlots) && state().getLevelName(first) == "notused")
+                ++first;
+            if (first == chapterEnd(page * kChapterSlots)) continue;
+            if (!e_.resources().sceneExists(state().getLevelName(first)))
+                throw NotBuilt(state().getLevelName(first) + " is not in this build");
+            current = "the level selector, page " + std::to_string(page + 1);
+            openPage(page, first);
+            std::vector<int> chapter;
+            playChapter(first, chapter, current);
+            played.insert(played.end(), chapter.begin(), chapter.end());
+            current = "the level selector, page " + std::to_string(page + 1);
+            waitFor("scene == LevelSelector", 2.0f);
+            d_.frames(2);
+            checkButtons(chapter, "page " + std::to_string(page + 1) + ": ");
+        }
         summary("whole game played");
         return AutoplayResult::Complete;
     } catch (const NotBuilt& nb) {
@@ -446,7 +512,7 @@ AutoplayResult Autoplay::run() {
 std::vector<std::string> autoplayRoute() {
     std::vector<std::string> scenes;
     const auto levels = game::levelTable();
-    for (std::size_t slot = 0; slot < levels.size() && int(slot) < kEndSlot; ++slot) {
+    for (std::size_t slot = 0; slot < levels.size() && int(slot) < kChapterSlots; ++slot) {
         if (int(slot) == kRateFollowSlot) scenes.push_back("RateFollow");
         scenes.push_back(levels[slot].scene);
     }

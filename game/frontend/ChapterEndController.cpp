@@ -3,6 +3,7 @@
 
 #include "game/frontend/FrontendCommon.h"
 #include "game/gadgets/GadgetCommon.h"
+#include "game/level/Chapters.h"
 #include "game/state/GameSaveLoadController.h"
 #include "voltikon/platform/Engine.h"
 #include "voltikon/platform/Errors.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr float kRiseSpeed = 40.0f; // units per second
 constexpr float kRestY = 0.0f;
 constexpr float kRestSeconds = 4.0f;
-constexpr int kPageSlots = 20;
 constexpr float kDarkMachineAlpha = 0.45f;
 
 std::string cellName(int k) {
@@ -58,8 +58,8 @@ void ChapterEndController::start() {
 
     // The chapter's levels fill the cells in the order of play; a cell left over is hidden.
     Resources& r = e.resources();
-    for (int i = 0; i < kPageSlots; ++i) {
-        const int slot = page * kPageSlots + i;
+    for (int i = 0; i < kChapterSlots; ++i) {
+        const int slot = page * kChapterSlots + i;
         const std::string scene = SaveLoad->getLevelName(slot);
         if (scene == "notused") continue;
         GameObject& cell = e.require(cellName(levels));

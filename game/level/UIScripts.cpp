@@ -1,4 +1,5 @@
 #include "game/level/UIScripts.h"
+#include "game/level/Chapters.h"
 #include "game/ResourcePaths.h"
 
 #include "game/audio/PlayClip.h"
@@ -497,21 +498,12 @@ int UIScripts::slotAfter(int slot) const {
     return slot;
 }
 
-int UIScripts::chapterEnd(int slot) {
-    return (std::max(slot, 0) / kChapterSlots + 1) * kChapterSlots;
-}
-
 std::string UIScripts::sceneOfSlot(int slot) const {
     if (slot == 9) return res::kSceneRateFollow;
     // The search stops at a page's end before it reads the first slot of the next page, so a slot it gives
     // on a page boundary is always the end of a chapter.
-    if (slot >= kChapterSlots && slot % kChapterSlots == 0) return closingOf(slot / kChapterSlots - 1);
+    if (slot >= kChapterSlots && slot % kChapterSlots == 0) return closingScene(slot / kChapterSlots - 1);
     return SaveLoad->getLevelName(slot);
-}
-
-std::string UIScripts::closingOf(int page) {
-    if (page == 0) return res::kSceneTheEnd;
-    return page == 1 ? res::kSceneTheEnd02 : res::kSceneTheEnd03;
 }
 
 void UIScripts::advance() {

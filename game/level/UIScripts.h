@@ -59,14 +59,8 @@ class UIScripts : public Behaviour {
     void winStep3();
     void advance();
     // The slot after `slot` that holds a level, or 20 and beyond past the chapter's end; the scene it opens.
-    // Slots of a chapter: one page of the selector.
-    static constexpr int kChapterSlots = 20;
     int slotAfter(int slot) const;
     std::string sceneOfSlot(int slot) const;
-    // The first slot of the page after the slot's: where the search for the next level stops.
-    static int chapterEnd(int slot);
-    // The closing scene of the chapter on a page.
-    static std::string closingOf(int page);
 
     // ---- HUD, in the order the level frame uses them
     Text* textSeconds = nullptr;
