@@ -3,7 +3,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
       libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglm-dev nlohmann-json3-dev libstb-dev
-      googletest libgtest-dev libbenchmark-dev fonts-dejavu-core clang-format strace valgrind python3 git)
+      googletest libgtest-dev libbenchmark-dev fonts-dejavu-core clang-format strace valgrind python3 git
+      mono-mcs mono-runtime)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
