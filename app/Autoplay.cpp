@@ -512,12 +512,16 @@ AutoplayResult Autoplay::run() {
 std::vector<std::string> autoplayRoute() {
     std::vector<std::string> scenes;
     const auto levels = game::levelTable();
-    for (std::size_t slot = 0; slot < levels.size() && int(slot) < kChapterSlots; ++slot) {
-        if (int(slot) == kRateFollowSlot) scenes.push_back("RateFollow");
-        scenes.push_back(levels[slot].scene);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const int slot = levels[i].slot;
+        if (slot == kRateFollowSlot) scenes.push_back("RateFollow");
+        scenes.push_back(levels[i].scene);
+        // A chapter's last level: its closing, then the selector.
+        if (i + 1 == levels.size() || levels[i + 1].slot >= chapterEnd(slot)) {
+            scenes.push_back(game::closingScene(slot / kChapterSlots));
+            scenes.push_back("LevelSelector");
+        }
     }
-    scenes.push_back("TheEnd");
-    scenes.push_back("LevelSelector");
     return scenes;
 }
 
