@@ -307,8 +307,9 @@ void Autoplay::playLevel(int slot, const std::string& scene) {
         throw Stop("the game went to " + e_.activeSceneName() + " instead of " + scene);
     const std::filesystem::path script = options_.levelScripts / (scene + "_solve.vsc");
     if (std::filesystem::exists(script)) {
-        // The script solves the level and taps "next" itself.
+        // The script solves the level; one that stops on the win screen is left by "next" here.
         runScript(script, slot);
+        if (e_.activeSceneName() == scene) leaveWinScreen();
     } else if (const game::LevelSolver solver = solverOf(scene)) {
         d_.frames(1);
         try {
