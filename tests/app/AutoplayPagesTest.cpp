@@ -43,6 +43,9 @@ struct WholeRun {
     explicit WholeRun(const std::vector<std::pair<int, std::string>>& levels) : boot(data) {
         boot.start();
         Driver d(*boot.engine);
+        // The later chapters emptied first: the run plays only the stand-ins there.
+        for (int slot = 20; slot < 60; ++slot)
+            d.set(std::string(kState) + "levelName[" + std::to_string(slot) + "]", "notused");
         for (const auto& [slot, scene] : levels) {
             const std::string s = "[" + std::to_string(slot) + "]";
             d.set(std::string(kState) + "levelName" + s, scene);

@@ -70,9 +70,17 @@ struct OnScreen {
     std::vector<Placed> controls, texts, images;
 };
 
-// The closing screen's credits scroll through the screen by design.
+// The closing screens' credits scroll through the screen by design.
 bool scrollsThrough(const GameObject& o) {
-    return o.path() == "TheEnd/Canvas/scrollUnits/scroll";
+    const std::string p = o.path();
+    return p == "TheEnd/Canvas/scrollUnits/scroll" || p == "TheEnd02/Canvas/scrollUnits/scroll" ||
+           p == "TheEnd03/Canvas/scrollUnits/scroll";
+}
+
+// The selector's other pages wait beside the screen until a swipe slides them in.
+bool waitsBesideTheScreen(const GameObject& o, const Rect& r, const Screen& s) {
+    return o.path().rfind("LevelSelector/Canvas/pageUnits/pages/", 0) == 0 &&
+           (r.center().x < 0.0f || r.center().x > float(s.width));
 }
 
 void collect(const GameObject& o, float alpha, OnScreen& out) {
@@ -81,6 +89,7 @@ void collect(const GameObject& o, float alpha, OnScreen& out) {
     if (alpha > 0.01f && o.getComponent<RectTransform>()) {
         float unit = 1.0f;
         const Rect r = widgetScreenRect(o, &unit);
+        if (waitsBesideTheScreen(o, r, o.engine().screen())) return;
         const bool control = (o.getComponent<Button>() && o.getComponent<Button>()->interactable) ||
                              (o.getComponent<Slider>() && o.getComponent<Slider>()->interactable);
         if (control) out.controls.push_back({&o, r});
