@@ -211,6 +211,15 @@ void LevelSelectorController::start() {
     showDots();
 }
 
+void LevelSelectorController::showRestingPage(int page) {
+    // On a screen wider than a page (tall phones, tablets) the next page's first column would show at the
+    // edge: at rest only the page shown is there; while sliding, every page is.
+    if (page == restingPage) return;
+    restingPage = page;
+    for (int i = 0; i < buttonSlots; ++i)
+        if (buttons[i]) buttons[i]->setActive(page < 0 || i / maxLevels == page);
+}
+
 void LevelSelectorController::update() {
     Engine& e = engine();
     if (e.backKeyDown()) BackButton();
@@ -232,6 +241,8 @@ void LevelSelectorController::update() {
         else
             myCanvas->setLocalPosition(Vec3(rest, 0.0f, 0.0f));
     }
+
+    showRestingPage(myCanvas->localPosition().x == rest ? SaveLoad->lastPage : -1);
 
     if (buttonsRefreshed != -1 && e.time() > buttonPressed + kPressedLookTime) {
         pressedLook(buttonsRefreshed, false);

@@ -53,6 +53,9 @@ class LevelSelectorController : public Behaviour {
     float volume = 0.0f;
     GameObject* xxx = nullptr;
     GameObject* myCanvas = nullptr;
+    // The page at rest whose buttons alone are shown; -1 while the pages slide, -2 before the first frame.
+    int restingPage = -2;
+    void showRestingPage(int page);
     PerButton<GameObject*> buttons{};
     PerButton<GameObject*> numbers{};
     PerButton<GameObject*> button_ons{};
