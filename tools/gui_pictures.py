@@ -705,38 +705,38 @@ def load_records():
     return {r["scene"]: r for r in load(os.path.join(CONTENT, "levels.json"))["levels"]}
 
 
-def hint_poses(spec):
+def hint_poses(poses):
     """A record's poses: a clip's name (its end pose) or local rotations by part path, per gadget."""
-    return {name: final_pose(v) if isinstance(v, str) else v for name, v in (spec or {}).items()}
+    return {name: final_pose(v) if isinstance(v, str) else v for name, v in (poses or {}).items()}
 
 
-def place(h, spec):
+def place(h, where):
     """A place of a mark in picture pixels: a gadget's name, [name, dx, dz], [x, y] in pixels, or an object
     that moves one ({"at": place, "size": [u, v]} in the gadget's units, {"at": place, "px": [x, y]}) or
     takes x and y from two ({"x": place, "y": place})."""
-    if isinstance(spec, str):
-        return h.at(spec)
-    if isinstance(spec, list):
-        if isinstance(spec[0], str):
-            return h.at(spec[0], spec[1], spec[2])
-        return list(spec)
-    if "x" in spec:
-        return [place(h, spec["x"])[0], place(h, spec["y"])[1]]
-    p = place(h, spec["at"])
-    if "size" in spec:
-        name = gadget_of(spec["at"])
-        p = [p[0] + h.size(name, spec["size"][0]), p[1] + h.size(name, spec["size"][1])]
-    if "px" in spec:
-        p = [p[0] + spec["px"][0], p[1] + spec["px"][1]]
+    if isinstance(where, str):
+        return h.at(where)
+    if isinstance(where, list):
+        if isinstance(where[0], str):
+            return h.at(where[0], where[1], where[2])
+        return list(where)
+    if "x" in where:
+        return [place(h, where["x"])[0], place(h, where["y"])[1]]
+    p = place(h, where["at"])
+    if "size" in where:
+        name = gadget_of(where["at"])
+        p = [p[0] + h.size(name, where["size"][0]), p[1] + h.size(name, where["size"][1])]
+    if "px" in where:
+        p = [p[0] + where["px"][0], p[1] + where["px"][1]]
     return p
 
 
-def gadget_of(spec):
-    if isinstance(spec, str):
-        return spec
-    if isinstance(spec, list):
-        return spec[0] if isinstance(spec[0], str) else None
-    return gadget_of(spec.get("at"))
+def gadget_of(where):
+    if isinstance(where, str):
+        return where
+    if isinstance(where, list):
+        return where[0] if isinstance(where[0], str) else None
+    return gadget_of(where.get("at"))
 
 
 def length(h, mark, default_size=None, default_px=None):
@@ -868,12 +868,12 @@ def mark_ops(h, m):
     raise ValueError("a hint mark of no known kind: %r" % m)
 
 
-def record_hint(level, spec):
-    poses = hint_poses(spec.get("poses"))
-    h = Hint(level, poses=poses, side=spec.get("side", 0))
-    if spec.get("lit"):
-        lit_only(h, level, spec["lit"], poses)
-    for m in spec["marks"]:
+def record_hint(level, hint):
+    poses = hint_poses(hint.get("poses"))
+    h = Hint(level, poses=poses, side=hint.get("side", 0))
+    if hint.get("lit"):
+        lit_only(h, level, hint["lit"], poses)
+    for m in hint["marks"]:
         h.add(mark_ops(h, m))
     return h
 
