@@ -256,10 +256,35 @@ def level0311():
                  "Level0311Controller", children)
 
 
+def level0316():
+    import math
+    knobs = [(-1.05, 0.75, 135), (1.05, 0.75, 225)]  # x, z, the band's centre in the knob's degrees
+    prints = [strip(x, 1.35, 1.8, 3.1) for x, _, _ in knobs]
+    prints += [line(x, 1.6, x, 2.0) for x, _, _ in knobs]
+    prints += [line(-1.05, -0.45, -1.05, -0.3), line(1.05, -0.45, 1.05, -0.3), line(-1.05, -0.45, 1.05, -0.45)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("VUMeter0301", "VUMeter0301_1", 0, -1.0, 1.0, children=[meter_band(0.5, 1.0)],
+                     comment="The signal: it sinks while both holds are on.")]
+    for k, (x, z, centre) in enumerate(knobs):
+        limits = {"": {"components": {f"Knob030{k + 1}Controller": {"min": 0, "max": 330}}}}
+        children.append(obj(f"Knob030{k + 1}", f"Knob030{k + 1}_1", x, z, 1.2, overrides=limits,
+                            comment="Sinks to 0 by itself unless held."))
+        for j, a in enumerate((centre - 30, centre, centre + 30)):
+            r = math.radians(a)
+            children.append(obj("Led03022", f"Led03022_{3 * k + j + 1}", round(x + 0.85 * math.sin(r), 4),
+                                round(z - 0.85 * math.cos(r), 4), 0.5))
+        children.append(obj(f"Switch030{k + 1}", f"Switch030{k + 1}_1", x, 2.35, 1.1,
+                            comment="Hold: stops this knob's drift."))
+    children += tally([f"Led0302_{i + 1}" for i in range(8)], first_x=-1.65, step=0.27, scale=0.42)
+    return scene("Level0316", "The drifting desk: the knobs sink by themselves; hold one, let the other sink through its band, catch it too.",
+                 "Level0316Controller", children)
+
+
 LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303, "Level0304": level0304,
           "Level0305": level0305, "Level0306": level0306,
           "Level0307": level0307, "Level0309": level0309,
           "Level0311": level0311}
+LEVELS.update({"Level0316": level0316})
 
 
 def write(name, data):

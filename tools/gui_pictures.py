@@ -1005,6 +1005,10 @@ def hint0311():
     return h
 
 
+# Levels 0316 to 0318: their hints are their records' marks.
+LEVELS += ["Level0316"]
+
+
 RECORDS = load_records()
 # A level's hint comes from its record; a level whose record is not written yet keeps a hintNNNN() here.
 HINTS = {name: (lambda name=name: record_hint(name, RECORDS[name]["hint"])) if "hint" in RECORDS.get(name, {})
