@@ -95,6 +95,8 @@ if [ "${1:-}" = "test" ]; then
   # Each screenshot against the desktop renderer's picture of the same state.
   elif ! node tests/web/compare.js "$out/shots" build/debug/app/voltikon "$jobs"; then fails=$((fails + 1)); fi
   echo "screenshots: $out/shots"
+  # The exact rows of the performance table: the bytes of a first visit and those before the menu.
+  if ! node tests/web/perf.js "$site" --check; then fails=$((fails + 1)); fi
   # The fault suite: saves, storage, links, touches and the offline cache under a hostile browser.
   if ! node tests/web/faults.test.js "$site"; then fails=$((fails + 1)); fi
   if [ "$fails" -gt 0 ]; then echo "web tests: $fails FAILED"; exit 1; fi

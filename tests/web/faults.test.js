@@ -380,16 +380,32 @@ test(12, "a new version through a caching server is never mixed with the old", a
                      fs.readFileSync(path.join(dir, "index.html"), "utf8").replace("<title>", '<meta name="version" content="2"><title>'));
     execFileSync("node", [path.join(__dirname, "../../platform/src/web/make_offline.js"), dir,
                           path.join(__dirname, "../../platform/src/web/site/sw-template.js")]);
-    let both = false;
-    for (let i = 0; i < 4 && !both; i++) {
+    // A record earned in version 1 goes along.
+    await win(page, 0, 6.5);
+    await kept(page, 0, 6.5);
+    // Each start looks for a new version; no start mixes the two, and within four the new one is ready (or
+    // already taken up at a start).
+    const versions = () => page.evaluate(() => [!!document.querySelector('meta[name="version"]'), !!window.voltikonVersion2]);
+    let v = [false, false], told = false;
+    for (let i = 0; i < 4 && !v[0] && !told; i++) {
       await page.reload();
       await ready(page);
-      const v = await page.evaluate(() => [!!document.querySelector('meta[name="version"]'), !!window.voltikonVersion2]);
-      check(v[0] === v[1], `reload ${i + 1} mixes the versions: page ${v[0] ? 2 : 1}, script ${v[1] ? 2 : 1}`);
-      both = v[0];
-      if (!both) await sleep(1500);
+      v = await versions();
+      check(v[0] === v[1], `start ${i + 1} mixes the versions: page ${v[0] ? 2 : 1}, script ${v[1] ? 2 : 1}`);
+      if (!v[0]) told = !!(await until(() => page.evaluate(() => window.voltikon.updateReady), "a look for the new version", 4000).catch(() => false));
+    }
+    if (!v[0]) {
+      check(told, "four starts did not find the new version");
+      // On the menu the game says so; taking it up there writes the save and starts the new version.
+      const button = page.locator("#update");
+      await until(() => button.isVisible(), "the new version shown as ready on the menu", 3000);
+      await Promise.all([page.waitForEvent("framenavigated"), button.tap()]);
+      await ready(page);
+      v = await versions();
+      check(v[0] && v[1], `taking up the new version gave page ${v[0] ? 2 : 1}, script ${v[1] ? 2 : 1}`);
     }
     check(await holds(page, "scene == Menu"), "the new version does not run");
+    check(near(await record(page, 0), 6.5), "the record of version 1 is gone: " + (await record(page, 0)));
   } finally {
     server.close();
     fs.rmSync(dir, { recursive: true, force: true });

@@ -12,7 +12,10 @@ const list = [];
 for (const f of files) {
   const body = fs.readFileSync(path.join(site, f));
   hash.update(f).update(body);
-  list.push({ url: "./" + f, size: body.length, sha256: crypto.createHash("sha256").update(body).digest("hex") });
+  const entry = { url: "./" + f, size: body.length, sha256: crypto.createHash("sha256").update(body).digest("hex") };
+  // The browser's own files (the icons, the manifest) are cached when the browser asks for them.
+  if (/\.(png|webmanifest)$/.test(f)) entry.lazy = true;
+  list.push(entry);
 }
 const version = hash.digest("hex").slice(0, 16);
 // The page itself is asked for as the folder.

@@ -269,7 +269,8 @@
     },
     // The game replaced /data/save.dat: it goes to IndexedDB at once (saves.js-like layer below).
     voltikonSync: function () { saves.changed(); },
-    voltikonLoadSaves: function (then) { saves.load(then); },
+    // (after the start's look for a new version, which a browser busy drawing frames may put off)
+    voltikonLoadSaves: function (then) { updateChecked.then(function () { saves.load(then); }); },
     // A page has no app to close: Quit ends the game and leaves a screen that starts it again.
     voltikonQuit: function () {
       document.getElementById("closed").style.display = "flex";
@@ -420,7 +421,11 @@
   // The offline cache. A new version is looked for at every start; it is taken up at the next start (before
   // the game has begun, so nothing is interrupted), or at once when the player taps the wordless "new version"
   // button that shows on the menu and the level selector, with the save written first.
-  var update = document.getElementById("update"), applying = false;
+  var update = document.getElementById("update"), applying = false, lookedForUpdate;
+  var updateChecked = new Promise(function (resolve) {
+    lookedForUpdate = function (p) { if (p) p.then(resolve); else resolve(); setTimeout(resolve, 1500); };
+  });
+  if (!("serviceWorker" in navigator) || location.protocol === "file:") lookedForUpdate(null);
   function takeUp(worker) {
     if (applying) return;
     applying = true;
@@ -431,9 +436,19 @@
     navigator.serviceWorker.addEventListener("controllerchange", function () { if (applying) location.reload(); });
     // The worker script itself is always fetched from the server, never from the browser's HTTP cache.
     // A page under the worker already has its registration; registering again would queue behind the update.
-    (navigator.serviceWorker.controller ? navigator.serviceWorker.getRegistration()
-      : navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })).then(function (reg) {
-      if (!reg) return;
+    // A first visit registers once the game runs: the worker's install then finds the page's files in the
+    // browser's HTTP cache instead of downloading them a second time, and does not share the network with
+    // the start.
+    var registered = navigator.serviceWorker.controller ? navigator.serviceWorker.getRegistration()
+      : new Promise(function (resolve) {
+        (function wait() {
+          if (!window.voltikon.ready) { setTimeout(wait, 100); return; }
+          resolve(navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }));
+        })();
+      });
+    if (!navigator.serviceWorker.controller) lookedForUpdate(null);
+    registered.then(function (reg) {
+      if (!reg) { lookedForUpdate(null); return; }
       if (reg.waiting && navigator.serviceWorker.controller && !window.voltikon.ready) { takeUp(reg.waiting); return; }
       var announce = function (w) {
         window.voltikon.updateReady = true;
@@ -449,9 +464,12 @@
           if (w.state === "redundant") console.warn("voltikon: the new version could not be cached whole; trying at the next start");
         });
       });
-      // (once the game runs: a check made while the page itself is being served may find nothing new)
-      var check = function () { reg.update().catch(function (e) { console.warn("voltikon: no update check: " + e); }); };
-      setTimeout(check, 1500);
-    }).catch(function (e) { console.warn("voltikon: no offline cache: " + e); });
+      // At once, while the program is still on its way, and the game waits for it (at most 1.5 s): a
+      // browser busy drawing every frame (here the software renderer of the tests) may put a check off for
+      // as long as the game runs.
+      if (navigator.serviceWorker.controller && !applying)
+        lookedForUpdate(reg.update().catch(function (e) { console.warn("voltikon: no update check: " + e); }));
+      else lookedForUpdate(null);
+    }).catch(function (e) { lookedForUpdate(null); console.warn("voltikon: no offline cache: " + e); });
   }
 })();

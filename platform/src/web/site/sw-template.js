@@ -1,10 +1,13 @@
 // Keeps every file of one version of the game, so it starts with no network. Each file comes with its size
-// and SHA-256 from the build: a version is cached only whole and as built, fetched past the browser's HTTP
-// cache (which may still hold the last version's files), and what the cache holds is checked at every start
-// and fetched again where it is wrong.
+// and SHA-256 from the build: a version is cached only whole and as built, and what the cache holds is checked
+// at every start and fetched again where it is wrong. A file is first taken from the browser's HTTP cache (on
+// a first visit the page has just downloaded it, and downloading it again would double the visit's bytes);
+// one that is not this version's (a host's cache may still hold the last version's) is fetched again past that
+// cache. The icons and the manifest are the browser's, not the game's: they are kept when the browser asks
+// for them rather than downloaded at install.
 "use strict";
 const VERSION = "voltikon-__VERSION__";
-const FILES = __FILES__; // [{url, size, sha256}], "./" first
+const FILES = __FILES__; // [{url, size, sha256, lazy}], "./" first
 const hex = (buf) => Array.from(new Uint8Array(buf), (b) => b.toString(16).padStart(2, "0")).join("");
 async function good(file, response) {
   if (!response || !response.ok) return false;
@@ -12,13 +15,17 @@ async function good(file, response) {
   return body.byteLength === file.size && hex(await crypto.subtle.digest("SHA-256", body)) === file.sha256;
 }
 async function fetchGood(file) {
+  try {
+    const held = await fetch(file.url, { cache: "force-cache", credentials: "same-origin" });
+    if (await good(file, held)) return held;
+  } catch (err) {}
   const r = await fetch(file.url, { cache: "reload", credentials: "same-origin" });
   if (!(await good(file, r))) throw new Error(file.url + " is not the file of version " + VERSION);
   return r;
 }
 self.addEventListener("install", (e) => {
   e.waitUntil(caches.open(VERSION).then((c) =>
-    Promise.all(FILES.map((f) => fetchGood(f).then((r) => c.put(f.url, r))))));
+    Promise.all(FILES.filter((f) => !f.lazy).map((f) => fetchGood(f).then((r) => c.put(f.url, r))))));
 });
 self.addEventListener("activate", (e) => {
   e.waitUntil(caches.keys().then((keys) => Promise.all(keys.filter((k) => k !== VERSION).map((k) => caches.delete(k))))
@@ -31,7 +38,9 @@ let checking = null;
 function check() {
   if (!checking)
     checking = caches.open(VERSION).then((c) => Promise.all(FILES.map(async (f) => {
-      if (await good(f, await c.match(f.url))) return;
+      const held = await c.match(f.url);
+      if (f.lazy && !held) return;
+      if (await good(f, held)) return;
       try { await c.put(f.url, await fetchGood(f)); } catch (err) { await c.delete(f.url); }
     }))).finally(() => { checking = null; });
   return checking;
@@ -45,6 +54,11 @@ self.addEventListener("fetch", (e) => {
   if (!file) return;
   // A start checks the cache before the page is served; the page's own files then come from it.
   const ready = e.request.mode === "navigate" ? check() : Promise.resolve();
-  e.respondWith(ready.then(() => caches.open(VERSION)).then((c) => c.match(file.url))
-    .then((hit) => hit || fetch(e.request)));
+  e.respondWith(ready.then(() => caches.open(VERSION)).then(async (c) => {
+    const hit = await c.match(file.url);
+    if (hit || !file.lazy) return hit || fetch(e.request);
+    const r = await fetch(e.request);
+    if (await good(file, r)) await c.put(file.url, r.clone());
+    return r;
+  }));
 });
