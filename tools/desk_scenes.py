@@ -280,11 +280,43 @@ def level0316():
                  "Level0316Controller", children)
 
 
+def level0317():
+    # Two columns: the mix on the left (the faders, their marks painted beside them), the session's machines
+    # on the right from the top (the input knob and the green master button beside the meter, the two tape
+    # machines, the three arming switches with their amber cues).
+    fz = 1.35
+    marks = [box([-1.76, 0.006, round(fz - (0.8 - 0.5) * 1.74, 4)], [0.22, 0.004, 0.08], 4),
+             box([-0.11, 0.006, round(fz - (0.35 - 0.5) * 0.98 * 1.3, 4)], [0.22, 0.004, 0.08], 4)]
+    prints = [strip(-0.95, fz, 1.75, 2.9), strip(1.0, 0.35, 1.75, 0.95), strip(1.0, 2.05, 1.75, 1.4)]
+    prints += marks + [line(0.45, 0.35, 1.45, 0.35)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("VUMeter0301", "VUMeter0301_1", -0.8, -0.95, 0.85, children=[meter_band(0.6, 0.8)],
+                     overrides={"": {"components": {"VUMeter0301Controller": {"speed": 3}}}},
+                     comment="The input: the knob's angle over 330 degrees."),
+                 obj("Knob0303", "Knob0303_1", 0.85, -0.95, 1.0,
+                     overrides={"": {"components": {"Knob0303Controller": {"min": 0, "max": 330}}}},
+                     comment="The input: the desk turns it back all the time."),
+                 obj("Button0303", "Button0303_1", 1.65, -0.95, 0.75, comment="Master: only with the needle in its green."),
+                 obj("Led03022", "Led03022_6", 1.65, -0.45, 0.45, comment="Asks for the mastering."),
+                 obj("EQ0302", "EQ0302_1", -1.4, fz, 1.0, overrides=cap("Blue")),
+                 obj("EQ0301", "EQ0301_1", -0.55, fz, 1.3, overrides=cap("Red")),
+                 obj("Led03022", "Led03022_4", -0.95, -0.1, 0.45, comment="Asks for the mix.")]
+    children += [obj("Button0301", f"Button0301_{i + 1}", x, 0.35, 0.85) for i, x in enumerate((0.45, 1.45))]
+    children.append(obj("Led03022", "Led03022_5", 0.95, 0.35, 0.45, comment="Asks for the tape."))
+    xs = [0.4, 1.0, 1.6]
+    children += [obj("Led03022", f"Led03022_{i + 1}", x, 1.6, 0.45, comment="Lit: arm this channel.")
+                 for i, x in enumerate(xs)]
+    children += [obj(f"Switch030{i + 1}", f"Switch030{i + 1}_1", x, 2.25, 0.95) for i, x in enumerate(xs)]
+    children += tally([f"Led0302_{i + 1}" for i in range(4)], first_x=-1.55, step=0.42, scale=0.55)
+    return scene("Level0317", "Mastering: arm, mix, roll the tape, master the drifting input; each step lights a tally lamp.",
+                 "Level0317Controller", children)
+
+
 LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303, "Level0304": level0304,
           "Level0305": level0305, "Level0306": level0306,
           "Level0307": level0307, "Level0309": level0309,
           "Level0311": level0311}
-LEVELS.update({"Level0316": level0316})
+LEVELS.update({"Level0316": level0316, "Level0317": level0317})
 
 
 def write(name, data):

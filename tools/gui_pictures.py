@@ -1006,7 +1006,7 @@ def hint0311():
 
 
 # Levels 0316 to 0318: their hints are their records' marks.
-LEVELS += ["Level0316"]
+LEVELS += ["Level0316", "Level0317"]
 
 
 RECORDS = load_records()
