@@ -65,11 +65,11 @@ std::array<int, 4> parseSafeArea(const std::string& s) {
     return r;
 }
 
-void checkSceneName(const std::string& name) {
+void checkSceneName(const std::string& name, const char* option = "--scene") {
     // A scene is named, never located: no folders, no way out of the content folder.
     if (!isSceneName(name))
-        throw std::invalid_argument("--scene takes a scene name (letters, digits, _ and -), not '" + name +
-                                    "'");
+        throw std::invalid_argument(std::string(option) +
+                                    " takes a scene name (letters, digits, _ and -), not '" + name + "'");
 }
 
 } // namespace
@@ -133,11 +133,16 @@ Options parseOptions(const std::vector<std::string>& a, bool desktop) {
             o.checkContent = true;
         else if (k == "--check-level" && !desktop) {
             o.checkLevel = need(a, i);
-            checkSceneName(o.checkLevel);
+            checkSceneName(o.checkLevel, "--check-level");
         } else if (k == "--check-levels" && !desktop)
             o.checkLevels = true;
         else if (k == "--level-records" && !desktop)
             o.levelRecords = need(a, i);
+        else if (k == "--dump-scene" && !desktop) {
+            o.dumpScene = need(a, i);
+            checkSceneName(o.dumpScene, "--dump-scene");
+        } else if (k == "--pose" && !desktop)
+            o.pose = need(a, i);
         else if (k == "--screenshot" && desktop)
             o.screenshot = need(a, i);
         else if (k == "--record" && desktop)
@@ -172,7 +177,8 @@ std::string usage(bool desktop) {
            "                    [--seed N] [--data-dir DIR] [--lang CODE] [--reverse-order] [--trace FILE]\n"
            "                    [--safe-area X,Y,W,H] [--autoplay [--stats]] [--check-content] [--audio-out "
            "F.wav]\n"
-           "                    [--check-level NAME | --check-levels [--level-records DIR]] [--help]\n"
+           "                    [--check-level NAME | --check-levels [--level-records DIR]]\n"
+           "                    [--dump-scene NAME [--pose JSON]] [--help]\n"
            "Runs the game without a window. Defaults: scene Menu, screen 1080x1920, frame time 1/60,\n"
            "system language en, a fresh temporary data folder. Exit status 0 when the script ran and every\n"
            "expect held. --check-level(s) prints a line a finding and exits 1 on any outside chapter one.\n";

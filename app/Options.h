@@ -35,6 +35,8 @@ struct Options {
     std::string checkLevel;
     bool checkLevels = false;
     std::string levelRecords; // --level-records DIR: DIR/levels.json and its solves, not the content's
+    std::string dumpScene;    // --dump-scene NAME: the scene's drawn parts in world space, as JSON
+    std::string pose;         // --pose JSON: gadgets put in a pose before the dump
     // desktop only
     std::string screenshot;
     std::string record;

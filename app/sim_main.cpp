@@ -1,6 +1,7 @@
 // voltikon-sim: the game without a window, for tests, scripted scenarios and benchmarks.
 #include "Autoplay.h"
 #include "Command.h"
+#include "DumpScene.h"
 #include "Host.h"
 #include "LevelCheck.h"
 #include "SoundMeter.h"
@@ -8,6 +9,7 @@
 #include "headless/NullBackend.h"
 #include "voltikon/platform/Scenario.h"
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
                 throw std::invalid_argument("--check-level checks one level, --check-levels all: not both");
             if (!o.levelRecords.empty() && o.checkLevel.empty() && !o.checkLevels)
                 throw std::invalid_argument("--level-records goes with --check-level or --check-levels");
+            if (!o.pose.empty() && o.dumpScene.empty())
+                throw std::invalid_argument("--pose goes with --dump-scene");
         });
     if (cmd.exit) return *cmd.exit;
     app::Options& opt = cmd.opt;
@@ -38,6 +42,23 @@ int main(int argc, char** argv) {
             std::cerr << e << "\n";
         std::cout << dir << ": " << report.checked << " checked, " << report.errors.size() << " errors\n";
         return report.errors.empty() ? 0 : 1;
+    }
+
+    if (!opt.dumpScene.empty()) {
+        return app::guarded(
+            [&] {
+                app::Host host(opt);
+                // Loaded as a player meets it, before its first frame moves anything.
+                host.boot(opt.dumpScene);
+                if (!opt.pose.empty()) {
+                    const auto pose = nlohmann::json::parse(opt.pose, nullptr, false);
+                    if (pose.is_discarded()) throw std::invalid_argument("--pose: not JSON: " + opt.pose);
+                    app::putInPose(*host.engine, pose);
+                }
+                app::dumpScene(*host.engine, std::cout);
+                return 0;
+            },
+            [](const std::string& what) { std::cerr << "voltikon-sim: " << what << "\n"; });
     }
 
     if (!opt.checkLevel.empty() || opt.checkLevels) {

@@ -5,8 +5,9 @@
   content/pictures/GUI/machineNNNN_lit.json  the same machine switched on: lamps lit, switches on
   content/pictures/GUI/hintNNNN.json         the hint: the machine with hands, arrows and numbers, no words
 
-The machine is projected from the scene and its prefabs (every MeshRenderer part, in the colours of its
-materials), so the pictures show the parts the player touches. A hint's poses, lit lamps and marks are the
+The machine is projected from the scene as the engine builds it (`voltikon-sim --dump-scene`: every drawn
+mesh part in world space, prefabs and overrides applied, gadgets put in their pose), in the colours of its
+materials, so the pictures show the parts the player touches. A hint's poses, lit lamps and marks are the
 "hint" of the level's record in content/levels.json (docs/levels.md, Adding a level, lists the marks). Run
 it after changing a level's layout, a part's look or a hint:  python3 tools/gui_pictures.py  (with --check it
 writes nothing and lists the pictures that differ from what it would draw).
@@ -15,6 +16,7 @@ import json
 import math
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -44,48 +46,47 @@ def material(path):
     return _materials[path]
 
 
-# --- 3D: rotations about Z, then X, then Y, as the engine applies Euler angles ----------------------------
+# --- the scene as the engine builds it -------------------------------------------------------------------
 
 
-def mat_mul(a, b):
-    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+def simulator():
+    """The voltikon-sim that dumps scenes: $VOLTIKON_SIM, else the newest build in build/."""
+    if os.environ.get("VOLTIKON_SIM"):
+        return os.environ["VOLTIKON_SIM"]
+    built = [os.path.join(ROOT, "build", d, "app", "voltikon-sim") for d in ("ci-release", "release", "debug")]
+    built = [b for b in built if os.path.exists(b)]
+    if not built:
+        sys.exit("gui_pictures: no voltikon-sim built (cmake --build --preset debug), nor $VOLTIKON_SIM")
+    return max(built, key=os.path.getmtime)
 
 
-def rot_x(d):
-    c, s = math.cos(math.radians(d)), math.sin(math.radians(d))
-    return [[1, 0, 0], [0, c, -s], [0, s, c]]
+_dumps = {}
 
 
-def rot_y(d):
-    c, s = math.cos(math.radians(d)), math.sin(math.radians(d))
-    return [[c, 0, s], [0, 1, 0], [-s, 0, c]]
-
-
-def rot_z(d):
-    c, s = math.cos(math.radians(d)), math.sin(math.radians(d))
-    return [[c, -s, 0], [s, c, 0], [0, 0, 1]]
-
-
-def euler(e):
-    e = e or [0, 0, 0]
-    return mat_mul(rot_y(e[1]), mat_mul(rot_x(e[0]), rot_z(e[2])))
+def dump(level, pose=None):
+    """The scene's drawn parts in world space, from voltikon-sim --dump-scene, in a pose (by gadget: a clip
+    whose end pose it takes, rotations of its children, or a list of those in turn)."""
+    key = (level, json.dumps(pose or {}, sort_keys=True))
+    if key not in _dumps:
+        args = [simulator(), "--dump-scene", level]
+        if pose:
+            args += ["--pose", json.dumps(pose)]
+        run = subprocess.run(args, capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit("gui_pictures: %s: %s" % (" ".join(args[1:3]), run.stderr.strip()))
+        _dumps[key] = json.loads(run.stdout)
+    return _dumps[key]
 
 
 class Xf:
-    """An affine transform: rotation and scale in m, then translation t."""
+    """A part's or an object's place in the world as the dump gives it: three rows of four."""
 
-    def __init__(self, m=None, t=None):
-        self.m = m or [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
-        self.t = t or [0, 0, 0]
+    def __init__(self, rows):
+        self.m = [r[:3] for r in rows]
+        self.t = [r[3] for r in rows]
 
     def apply(self, p):
         return [sum(self.m[i][k] * p[k] for k in range(3)) + self.t[i] for i in range(3)]
-
-    def then(self, position, rotation, scale):
-        s = scale if isinstance(scale, list) else [scale if scale is not None else 1] * 3
-        r = euler(rotation)
-        local = [[r[i][j] * s[j] for j in range(3)] for i in range(3)]
-        return Xf(mat_mul(self.m, local), self.apply(position or [0, 0, 0]))
 
 
 def hull(points):
@@ -171,6 +172,7 @@ def final_pose(clip_name):
 ON_CLIPS = {"Switch01": "Switch01On", "Switch02": "Switch02On"}
 # Scene objects that a solved machine shows moved: the big red button's lid stands open.
 OBJECT_ON_CLIPS = {"BigRedButton_case": "case"}
+PIVOT = "CameraPivot/"
 
 
 class Machine:
@@ -180,72 +182,36 @@ class Machine:
         self.parts = []
         self.centres = {}  # gadget name -> (x, z, scale)
         self.kinds = {}  # gadget name -> prefab
-        scene = load(os.path.join(CONTENT, "scenes", level + ".json"))
-        pivot = next(o for o in scene["objects"] if o.get("name") == "CameraPivot")
         self.lit = lit  # lamps lit
         self.on = lit if on is None else on  # switches and lids in their "on" pose
-        self.poses = poses or {}
-        for child in pivot.get("children", []):
-            self.object(child, Xf(), None)
-
-    def object(self, o, parent, owner):
-        if "prefab" in o:
-            prefab = o["prefab"]
-            root = load(os.path.join(CONTENT, "prefabs", prefab + ".json"))["root"]
-            name = o.get("name", prefab)
-            xf = parent.then(o.get("position"), o.get("rotation"), o.get("scale"))
-            p = xf.apply([0, 0, 0])
-            s = o.get("scale", 1)
-            self.centres[name] = (p[0], p[2], s if not isinstance(s, list) else s[0])
-            self.kinds[name] = prefab
-            pose = {}
-            if self.on and prefab in ON_CLIPS:
-                pose = final_pose(ON_CLIPS[prefab])
-            pose.update(self.poses.get(name, {}))
-            self.walk(root, xf, name, prefab, pose, "", is_root=True, extra=o)
-            return
-        xf = parent.then(o.get("position"), o.get("rotation"), o.get("scale"))
-        if owner is None and "name" in o:
-            p = xf.apply([0, 0, 0])
-            self.centres.setdefault(o["name"], (p[0], p[2], 1))
-        self.components(o, xf, owner or o.get("name"), None)
         pose = {}
-        if self.on and o.get("name") in OBJECT_ON_CLIPS:
-            pose = final_pose(OBJECT_ON_CLIPS[o["name"]])
-        pose.update(self.poses.get(o.get("name"), {}))
-        for c in o.get("children", []):
-            if c.get("name") in pose:
-                c = dict(c, rotation=pose[c["name"]])
-            self.object(c, xf, owner)
+        if self.on:
+            for g in dump(level)["gadgets"]:
+                clip = ON_CLIPS.get(g["prefab"]) or OBJECT_ON_CLIPS.get(g["name"])
+                if clip and g["path"].startswith(PIVOT):
+                    pose[g["name"]] = [clip]
+        for name, p in (poses or {}).items():
+            pose.setdefault(name, []).append(p)
+        scene = dump(level, pose)
+        for g in scene["gadgets"]:
+            if g["path"].startswith(PIVOT):
+                x, _, z = g["position"]
+                self.centres[g["name"]] = (x, z, g["scale"])
+                if g["prefab"]:
+                    self.kinds[g["name"]] = g["prefab"]
+        for p in scene["parts"]:
+            if p["path"].startswith(PIVOT):
+                self.part(p)
+        for t in scene["texts"]:
+            if t["path"].startswith(PIVOT):
+                self.textmesh(t)
 
-    def walk(self, o, parent, owner, prefab, pose, path, is_root=False, extra=None):
-        if is_root:
-            xf = parent
-        else:
-            rotation = pose.get(path, o.get("rotation"))
-            xf = parent.then(o.get("position"), rotation, o.get("scale"))
-        self.components(o, xf, owner, prefab)
-        for c in (extra or {}).get("children", []):
-            self.object(c, xf, owner)
-        for c in o.get("children", []):
-            self.walk(c, xf, owner, prefab, pose, (path + "/" if path else "") + c["name"])
-
-    def components(self, o, xf, owner, prefab):
-        for comp in o.get("components", []):
-            if comp["type"] == "MeshRenderer":
-                mats = comp.get("materials", [])
-                for part in comp.get("parts", []):
-                    self.part(part, mats, xf, owner, prefab)
-            elif comp["type"] == "TextMesh":
-                self.textmesh(comp, xf, owner)
-
-    def part(self, part, mats, xf, owner, prefab):
-        shape = part.get("shape", "box")
+    def part(self, d):
+        shape, size, owner, prefab = d["shape"], d["size"], d["owner"], d["prefab"] or None
         if shape == "shadow":
             return  # the pictures draw their own soft shadows
-        size = part.get("size", [1, 1, 1])
-        pxf = xf.then(part.get("position"), part.get("rotation"), size)
-        path = mats[part.get("material", 0)]
+        pxf, xf = Xf(d["matrix"]), Xf(d["object"])
+        path = d["material"]
         lamp = prefab and prefab.startswith(("Led", "Light02")) and "OffMaterial" in path
         if lamp and self.lit:
             path = path.replace("OffMaterial", "OnMaterial")
@@ -281,11 +247,11 @@ class Machine:
             return
         self.parts.append(Part(owner, "poly", hull([(p[0], p[2]) for p in samples]), top, colour, glow))
 
-    def textmesh(self, comp, xf, owner):
-        text = comp.get("text", "")
+    def textmesh(self, d):
+        text, owner, xf = d["text"], d["owner"], Xf(d["object"])
         c = xf.apply([0, 0, 0])
-        h = comp.get("characterSize", 0.3) * math.hypot(xf.m[0][0], xf.m[2][0])
-        colour = comp.get("color", [1, 1, 1, 1])
+        h = d["characterSize"] * math.hypot(xf.m[0][0], xf.m[2][0])
+        colour = d["color"]
         if text.isdigit():
             self.parts.append(Part(owner, "text", (c[0], c[2], h, h), c[1] + 0.01, colour, None, text=text))
         elif text in ("I", "O"):
@@ -706,8 +672,9 @@ def load_records():
 
 
 def hint_poses(poses):
-    """A record's poses: a clip's name (its end pose) or local rotations by part path, per gadget."""
-    return {name: final_pose(v) if isinstance(v, str) else v for name, v in (poses or {}).items()}
+    """A record's poses: a clip's name (its end pose) or local rotations by part path, per gadget; the engine
+    puts the gadgets in them."""
+    return dict(poses or {})
 
 
 def place(h, where):

@@ -76,6 +76,9 @@ TEST(Options, TableOfCommandLines) {
         {{"--watch"}, true},
         {{"--watch"}, false, "unknown option"},
         {{"--screen", "540x960x2"}, true, "--screen height"},
+        {{"--dump-scene", "Level0101", "--pose", "{}"}},
+        {{"--dump-scene", "../Menu"}, false, "--dump-scene takes a scene name"},
+        {{"--dump-scene", "Level0101"}, true, "unknown option '--dump-scene'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.desktop ? "voltikon " : "voltikon-sim ") + joined(c.args));

@@ -677,6 +677,7 @@ GameObject& Engine::build(const nlohmann::json& d, GameObject* parent, LoadConte
             throw ContentError(pctx.error("a prefab needs a \"root\" object"));
         // Built from the shared document, not a copy: a copy of a prefab's tree cost more than building it.
         obj = &build(pd["root"], parent, pctx, created, nameDesc);
+        obj->prefab_ = prefab;
         nowAt(*obj);
         applyTransform(*obj, keys, ctx);
         if (keys.overrides) {

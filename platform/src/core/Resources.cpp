@@ -169,6 +169,7 @@ std::shared_ptr<const Material> Resources::material(const std::string& path) {
     const nlohmann::json& j = json(file, "material '" + path + "'");
     auto m = std::make_shared<Material>();
     m->name = path.substr(path.rfind('/') + 1);
+    m->path = path;
     try {
         for (auto i = j.begin(); i != j.end(); ++i) {
             if (i.key() == "colors")

@@ -24,6 +24,9 @@ class GameObject {
     std::uint64_t serial() const { return serial_; }
     // Slash-separated path from the root, e.g. "inGameGUI/Canvas/HintButton".
     std::string path() const;
+    // The prefab this object was made from when it is a prefab's root, else empty: tools that describe a
+    // scene name its gadgets by it.
+    const std::string& prefab() const { return prefab_; }
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
@@ -104,6 +107,7 @@ class GameObject {
 
     Engine* engine_;
     std::string name_;
+    std::string prefab_;
     bool active_ = true;
     bool destroyed_ = false;
     bool survive_ = false;

@@ -14,6 +14,7 @@ class GameObject;
 
 struct Material {
     std::string name;
+    std::string path;                             // under content/materials, without ".json"
     std::unordered_map<std::string, Vec4> colors; // "_Color", "_EmissionColor", ...
     std::unordered_map<std::string, float> floats;
     std::string texture; // picture resource path, optional
