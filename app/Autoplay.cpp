@@ -228,6 +228,9 @@ class Autoplay {
     void leaveWinScreen();
     void passRateFollow();
     void passTheEnd();
+    // A later chapter's closing: the chapter's levels and its star total shown, then the selector on its
+    // page.
+    void passChapterClosing(const std::string& closing, int page, const std::vector<int>& slots);
     void checkSelector(const std::vector<int>& slots);
     void checkButtons(const std::vector<int>& slots, const std::string& where);
     // Plays a chapter from its first level, shown, to its closing; the levels played are added to played.
@@ -363,6 +366,26 @@ void Autoplay::checkSelector(const std::vector<int>& slots) {
     checkButtons(slots, "");
 }
 
+void Autoplay::passChapterClosing(const std::string& closing, int page, const std::vector<int>& slots) {
+    int stars = 0;
+    for (int slot : slots)
+        stars += this->stars(slot, state().getLevelRecord(slot));
+    const std::string levels = std::to_string(slots.size());
+    const std::string total = std::to_string(stars) + "/" + std::to_string(3 * slots.size());
+    waitFor(closing + ".ChapterEndController.levels == " + levels, 1.0f);
+    waitFor("total/count text == \"" + total + "\"", 1.0f);
+    // It rises and rests, then shows the selector on the chapter's page, at rest there.
+    waitFor("scene == LevelSelector", 40.0f);
+    if (state().lastPage != page)
+        throw Stop(closing + " left the selector on page " + std::to_string(state().lastPage + 1) +
+                   ", not on page " + std::to_string(page + 1));
+    const float rest =
+        number("LevelSelector.LevelSelectorController.cameraCorrection") * -400.0f * float(page);
+    waitFor("pages position.x within " + trimmed(rest - 0.01f) + " " + trimmed(rest + 0.01f), 4.0f);
+    out_ << "closing: " << closing << ", levels " << levels << ", stars " << total
+         << ", then the selector on page " << page + 1 << "\n";
+}
+
 void Autoplay::checkButtons(const std::vector<int>& slots, const std::string& where) {
     int good = 0;
     for (int slot : slots) {
@@ -433,9 +456,8 @@ void Autoplay::playChapter(int first, std::vector<int>& played, std::string& cur
             current = "the closing screen";
             passTheEnd();
         } else if (now == game::closingScene(1) || now == game::closingScene(2)) {
-            // A later chapter's closing rises and rests, then shows the selector on the chapter's page.
             current = "the closing of the chapter";
-            waitFor("scene == LevelSelector", 40.0f);
+            passChapterClosing(now, first / kChapterSlots, played);
         }
     }
 }

@@ -82,6 +82,9 @@ TEST(AutoplayPages, PlaysEachLaterChapterFromItsPageByTouches) {
     EXPECT_NE(out.find("selector: page 2: all 1 buttons"), std::string::npos) << out;
     EXPECT_NE(out.find("slot 41  Test_0101_LevelFrame"), std::string::npos) << out;
     EXPECT_NE(out.find("selector: page 3: all 1 buttons"), std::string::npos) << out;
+    // Each closing showed its chapter's one level, and left the selector on its page.
+    EXPECT_NE(out.find("closing: TheEnd02, levels 1, stars "), std::string::npos) << out;
+    EXPECT_NE(out.find("closing: TheEnd03, levels 1, stars "), std::string::npos) << out;
     auto& s = r.boot.state();
     EXPECT_EQ(s.lastPage, 2);
     EXPECT_EQ(s.lastPlayed, 42);
