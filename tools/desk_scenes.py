@@ -312,11 +312,46 @@ def level0317():
                  "Level0317Controller", children)
 
 
+def level0318():
+    # One take, read like a page: the count-in and the note beside the meter, the route and the tape below
+    # them, the mix and the master at the bottom. Each stage's amber lamp stands by its controls.
+    prints = [strip(-0.95, 0.4, 1.85, 1.2), strip(1.05, 0.4, 1.7, 1.2), strip(-0.95, 1.95, 1.85, 1.95),
+              strip(1.05, 1.95, 1.7, 1.95), line(0.65, 0.45, 1.55, 0.45)]
+    children = [desk(prints)] + screws() + [headphones()]
+    gain = {"": {"components": {"Knob0302Controller": {"min": 0, "max": 330}}}}
+    inp = {"": {"components": {"Knob0303Controller": {"min": 0, "max": 330}}}}
+    children += [
+        obj("Button0302", "Button0302_1", -1.45, -0.95, 0.8, comment="1: the count-in, with the beat."),
+        obj("Led03022", "Led03022_1", -1.45, -0.42, 0.5, comment="The beat."),
+        obj("VUMeter0301", "VUMeter0301_1", 0, -0.95, 0.8, children=[meter_band(0.55, 0.7)],
+            overrides={"": {"components": {"VUMeter0301Controller": {"speed": 3}}}},
+            comment="The note, then the mix, then the input."),
+        obj("Button0305", "Button0305_1", 1.45, -0.95, 0.8, comment="2: the note, held."),
+        obj("Led03022", "Led03022_2", 1.45, -0.42, 0.5),
+        obj("Button0304", "Button0304_1", -0.15, 0.55, 0.65, comment="3: sends along the route."),
+        obj("Led03022", "Led03022_3", -0.15, 0.05, 0.45),
+        obj("Led03022", "Led03022_4", 1.1, 0.45, 0.45, comment="4: the tape."),
+        obj("EQ0302", "EQ0302_1", -1.6, 1.95, 0.8, overrides=cap("Blue"), comment="5: the mix."),
+        obj("EQ0301", "EQ0301_1", -1.05, 1.95, 1.0, overrides=cap("Red")),
+        obj("Knob0302", "Knob0302_1", -0.3, 2.2, 0.9, overrides=gain, comment="5: the gain."),
+        obj("Led03022", "Led03022_5", -0.3, 1.45, 0.45),
+        obj("Knob0303", "Knob0303_1", 0.7, 2.05, 0.95, overrides=inp, comment="6: the input, turned back by the desk."),
+        obj("Button0303", "Button0303_1", 1.55, 2.05, 0.7, comment="6: master."),
+        obj("Led03022", "Led03022_6", 1.55, 1.45, 0.45)]
+    for i, x in enumerate((-1.6, -1.1, -0.6)):
+        children += [obj(f"Switch030{i + 1}", f"Switch030{i + 1}_1", x, 0.6, 0.75),
+                     obj("Led03022", f"Led03022_{i + 7}", x, 0.05, 0.4, comment="Lit: this switch on.")]
+    children += [obj("Button0301", f"Button0301_{i + 1}", x, 0.45, 0.75) for i, x in enumerate((0.6, 1.6))]
+    children += tally([f"Led0302_{i + 1}" for i in range(6)], first_x=-1.6, step=0.36, scale=0.5)
+    return scene("Level0318", "The whole desk: count in, hold the note, route it, roll the tape, mix it and master it.",
+                 "Level0318Controller", children)
+
+
 LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303, "Level0304": level0304,
           "Level0305": level0305, "Level0306": level0306,
           "Level0307": level0307, "Level0309": level0309,
           "Level0311": level0311}
-LEVELS.update({"Level0316": level0316, "Level0317": level0317})
+LEVELS.update({"Level0316": level0316, "Level0317": level0317, "Level0318": level0318})
 
 
 def write(name, data):

@@ -863,7 +863,7 @@ LEVELS += ["Level02%02d" % i for i in range(1, 9)]
 
 
 # Levels 0316 to 0318: their hints are their records' marks.
-LEVELS += ["Level0316", "Level0317"]
+LEVELS += ["Level0316", "Level0317", "Level0318"]
 
 
 RECORDS = load_records()
