@@ -256,6 +256,96 @@ def level0311():
                  "Level0311Controller", children)
 
 
+def level0312():
+    prints = [strip(-0.85, 1.0, 1.7, 2.7), strip(0.95, 1.0, 0.9, 2.7), line(-0.85, -0.3, -0.85, -0.45),
+              line(0.95, -0.3, 0.95, -0.45), line(-0.85, -0.45, 0.95, -0.45)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("VUMeter0301", "VUMeter0301_1", 0, -1.05, 1.0, children=[meter_band(0.42, 0.62)],
+                     overrides={"": {"components": {"VUMeter0301Controller": {"speed": 2}}}},
+                     comment="The input times the fader."),
+                 obj("Knob0303", "Knob0303_1", -0.85, 0.9, 1.3,
+                     overrides={"": {"components": {"Knob0303Controller": {"min": 0, "max": 300}}}},
+                     comment="The input: the desk turns it by itself."),
+                 obj("EQ0302", "EQ0302_1", 0.95, 1.1, 1.0, overrides=cap("Blue"), comment="Rides against the input.")]
+    children += tally([f"Led0302_{i + 1}" for i in range(8)], first_x=-1.65, step=0.27, scale=0.42)
+    return scene("Level0312", "Riding the fader: the desk turns the input; keep the needle in the green against it.",
+                 "Level0312Controller", children)
+
+
+def mark(x, z, angle, r):
+    """A green mark on the desk beside a knob's scale, at the knob's own angle (0 up, clockwise)."""
+    import math
+    a = math.radians(angle)
+    return box([round(x + r * math.sin(a), 4), 0.007, round(z - r * math.cos(a), 4)], [0.16, 0.004, 0.06], 4,
+               rotation=[0, 90 - angle, 0])
+
+
+def level0313():
+    xs = [-1.35, -0.45, 0.45, 1.35]
+    marks = [90, 210, 300, 150]
+    prints = [strip(x, 1.05, 0.82, 2.9) for x in xs]
+    prints += [mark(x, 0.35, a, 0.46) for x, a in zip(xs, marks)]
+    prints += [line(1.2, -1.2, 1.2, -1.5)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj(f"Knob030{i + 1}", f"Knob030{i + 1}_1", x, 0.35, 0.8,
+                     overrides={"": {"components": {f"Knob030{i + 1}Controller": {"min": 0, "max": 330}}}})
+                 for i, x in enumerate(xs)]
+    children += [obj("Led03022", f"Led03022_{i + 1}", x, -0.28, 0.42) for i, x in enumerate(xs)]
+    children += [obj("Button0303", f"Button0303_{i + 1}", x, 1.6, 0.9) for i, x in enumerate(xs)]
+    children += [obj("Switch0301", "Switch0301_1", 1.2, -0.9, 0.8, comment="The monitor.")]
+    children += tally([f"Led0302_{i + 1}" for i in range(4)])
+    return scene("Level0313", "Soundcheck: with the monitor on, each gain to its green mark, then its channel on.",
+                 "Level0313Controller", children)
+
+
+def level0314():
+    amber = [0.6, 0.85, 1.1, 1.35]
+    prints = [strip(-1.3, 1.3, 0.8, 2.8), strip(-0.4, 1.3, 0.8, 2.8), strip(1.0, 1.6, 1.3, 1.6),
+              line(-1.3, -0.1, -1.3, -0.5), line(-0.4, -0.1, -0.4, -0.5),
+              line(0.6, -0.6, 1.35, -0.6, 0.05), line(0.97, -0.6, 0.97, -1.3), line(0.97, -1.3, 1.2, -1.3),
+              line(1.2, -1.3, 1.2, -1.5), line(1.0, 0.8, 1.0, -0.35), line(0.15, -0.35, 1.0, -0.35)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("VUMeter0301", "VUMeter0301_1", -0.75, -1.0, 0.9,
+                     children=[meter_band(0.3, 0.45), dict(meter_band(0.7, 0.85), name="Band2")],
+                     comment="The room: the faders sent there times the master."),
+                 obj("Switch0301", "Switch0301_1", -1.3, 0.2, 0.75, comment="On: the red fader to the headphones."),
+                 obj("Switch0302", "Switch0302_1", -0.4, 0.2, 0.75, comment="On: the blue fader to the headphones."),
+                 obj("EQ0301", "EQ0301_1", -1.3, 1.65, 1.3, overrides=cap("Red")),
+                 obj("EQ0302", "EQ0302_1", -0.4, 1.65, 1.0, overrides=cap("Blue")),
+                 obj("Knob0304", "Knob0304_1", 1.0, 1.6, 1.2,
+                     overrides={"": {"components": {"Knob0304Controller": {"min": 0, "max": 270}}}},
+                     comment="The master: the room's level.")]
+    children += [obj("Led03022", f"Led03022_{i + 1}", x, -0.6, 0.45, comment="The headphones' level.") if i == 0 else
+                 obj("Led03022", f"Led03022_{i + 1}", x, -0.6, 0.45) for i, x in enumerate(amber)]
+    children += tally([f"Led0302_{i + 1}" for i in range(2)])
+    return scene("Level0314", "The cue mix: each fader to the room or the headphones, the needle in its band and the amber lamps steady.",
+                 "Level0314Controller", children)
+
+
+def meter_mark(v, name):
+    """A narrow green mark on the VU meter's face at value v."""
+    return dict(meter_band(v - 0.025, v + 0.025, pieces=1), name=name)
+
+
+def level0315():
+    cues = [-0.55, 0.0, 0.55]
+    prints = [strip(0, 1.55, 3.4, 1.9), line(-0.85, 0.6, -0.85, 0.9), line(0.85, 0.6, 0.85, 0.9),
+              line(-0.85, 0.6, 0.85, 0.6)]
+    prints += [line(x, -0.42, x, -0.2) for x in cues]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += [obj("VUMeter0301", "VUMeter0301_1", 0, -1.05, 1.0,
+                     children=[meter_mark(0.25, "Band"), meter_mark(0.5, "Band2"), meter_mark(0.75, "Band3")],
+                     overrides={"": {"components": {"VUMeter0301Controller": {"speed": 3}}}},
+                     comment="The take's length: a quarter a beat."),
+                 obj("Led03022", "Led03022_1", 0, 0.6, 0.9, comment="The beat."),
+                 obj("Button0305", "Button0305_1", -0.85, 1.55, 1.3, comment="Record: held from beat to beat."),
+                 obj("Button0302", "Button0302_1", 0.85, 1.55, 1.3, comment="Marks each beat held over.")]
+    children += [obj("Led03022", f"Led03022_{i + 2}", x, -0.05, 0.5) for i, x in enumerate(cues)]
+    children += tally([f"Led0302_{i + 1}" for i in range(3)])
+    return scene("Level0315", "Drop-in: record from beat to beat as long as the amber cue asks, tapping each beat held over.",
+                 "Level0315Controller", children)
+
+
 def level0316():
     import math
     knobs = [(-1.05, 0.75, 135), (1.05, 0.75, 225)]  # x, z, the band's centre in the knob's degrees
@@ -352,6 +442,7 @@ LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303
           "Level0307": level0307, "Level0309": level0309,
           "Level0311": level0311}
 LEVELS.update({"Level0316": level0316, "Level0317": level0317, "Level0318": level0318})
+LEVELS.update({"Level0312": level0312, "Level0313": level0313, "Level0314": level0314, "Level0315": level0315})
 
 
 def write(name, data):

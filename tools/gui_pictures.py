@@ -857,6 +857,7 @@ def lit_only(h, level, names, poses=None):
 
 
 LEVELS += ["Level02%02d" % i for i in range(1, 9)]
+LEVELS += ["Level03%02d" % i for i in (12, 13, 14, 15)]
 
 
 # --- chapter three: the hints come from the records' marks, as chapter two's ----------------------
