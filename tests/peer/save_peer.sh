@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The save file against a real .NET binary formatter (Mono's, from Debian): the formatter reads the save the
-# game wrote, with best times on pages two and three, and the one-page build's save; the game reads one the
-# formatter wrote, and keeps it as it is.
+# game wrote, with best times on pages two and three (wins on both), and the one-page build's save; the game
+# reads its own save back, and one the formatter wrote, and keeps each as it is.
 #   bash tests/peer/save_peer.sh VOLTIKON_SIM WORK_DIR
 set -euo pipefail
 sim="$1"
@@ -22,6 +22,11 @@ fail() {
   fail "the game's run failed: $(cat "$work/game.log")"
 mono "$work/SavePeer.exe" read "$work/game/save.dat" > "$work/game.txt" || fail "the formatter refused the game's save"
 diff -u "$here/game_writes.expected" "$work/game.txt" || fail "the formatter read other values than the game saved"
+# The game reads its own save back in a new run, and leaves it as it was.
+cp -r "$work/game" "$work/again"
+"$sim" --run "$here/game_rereads.vsc" --data-dir "$work/again" > "$work/again.log" 2>&1 ||
+  fail "the game read its own save otherwise: $(cat "$work/again.log")"
+cmp "$work/game/save.dat" "$work/again/save.dat" || fail "the game replaced its own save"
 
 mono "$work/SavePeer.exe" read "$here/../fixtures/save/chapter_one.dat" > "$work/one.txt" ||
   fail "the formatter refused the one-page build's save"
