@@ -14,21 +14,20 @@ void Level0314Controller::describe(ClassBuilder<Level0314Controller>& c) {
 
 bool Level0314Controller::applyRule() {
     if (!placed) {
-        // Not at start-up: the faders set their own position then. Both start sent to the headphones.
+        // Not at start-up: the faders set their own position then.
         placed = true;
         faderA->phase = 0.0f;
         faderA->instantChange = true;
         faderB->phase = 0.0f;
         faderB->instantChange = true;
-        routeA->phase = true;
-        routeB->phase = true;
         return false;
     }
     const Mix& m = kMixes[std::size_t(done)];
     float toRoom = 0.0f;
     float toPhones = 0.0f;
-    (routeA->phase ? toPhones : toRoom) += faderA->realPhase;
-    (routeB->phase ? toPhones : toRoom) += faderB->realPhase;
+    // A switch on (its lever towards the meter) sends its fader to the room.
+    (routeA->phase ? toRoom : toPhones) += faderA->realPhase;
+    (routeB->phase ? toRoom : toPhones) += faderB->realPhase;
     room = std::clamp(toRoom * std::clamp(master->phase, 0.0f, kFullMaster) / kFullMaster * kRoomGain, 0.0f,
                       1.0f);
     vu->phase = room;

@@ -22,12 +22,12 @@ namespace voltikon::game {
     MANY(Lamp, tally, 2, "tally#", from("Led0302Controller", "Led0302_#"))                                   \
     ONE(Headphones0301Controller, headphones, "Headphones0301Controller", "Headphones0301_1")
 
-// Level 0314: the cue mix. Each fader's switch sends it to the headphones (on) or to the room (off). The room
-// is the VU meter: the faders sent there times the master knob; the headphones are the four amber lamps, a
-// lamp a quarter of the faders sent there. The amber lamps that differ from the asked number blink. The
-// needle in the mix's band with no amber lamp blinking, every control at rest, for 1 s lights a tally lamp;
-// the first mix asks two lamps and the lower band, the second none and the upper band, which takes both
-// faders.
+// Level 0314: the cue mix. Each fader's switch sends it to the room (on, its lever towards the meter) or to
+// the headphones (off, as both start). The room is the VU meter: the faders sent there times the master knob;
+// the headphones are the four amber lamps, a lamp a quarter of the faders sent there. The amber lamps that
+// differ from the asked number blink. The needle in the mix's band with no amber lamp blinking, every control
+// at rest, for 1 s lights a tally lamp; the first mix asks two lamps and the lower band, the second none and
+// the upper band, which takes both faders.
 class Level0314Controller : public LevelScript {
   public:
     Level0314Controller() : LevelScript(30.0f, 10.0f, 2.0f) {}
