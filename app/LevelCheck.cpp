@@ -128,7 +128,7 @@ class Play {
           driver_(*host_.engine) {
         Engine& e = *host_.engine;
         e.addFrameHook([this](Engine& engine) { watch(engine); });
-        e.inputFeed().setLandingFilter([this](int, Vec2 pixel) { return land(pixel); });
+        e.inputFeed().setLandingFilter([this](int finger, Vec2 pixel) { return land(finger, pixel); });
     }
 
     Engine& engine() { return *host_.engine; }
@@ -137,6 +137,7 @@ class Play {
     bool solved() const { return solved_; }
     float time() const { return time_; }
     int actions() const { return actions_; }
+    double travel() const { return travel_; }
     const std::map<std::string, int>& landings() const { return landings_; }
 
     // Starts at a scene, as voltikon-sim --scene does.
@@ -157,6 +158,17 @@ class Play {
 
     void watch(Engine& e) {
         if (solved_ || e.activeSceneName() != level_.scene) return;
+        // How far the fingers on controls have moved, in shorter sides of the screen.
+        const float side = float(std::min(e.screen().width, e.screen().height));
+        for (std::size_t i = 0; i < fingers_.size();) {
+            if (!e.inputFeed().isDown(fingers_[i].first)) {
+                fingers_.erase(fingers_.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            const Vec2 now = e.inputFeed().position(fingers_[i].first);
+            travel_ += double(glm::length(now - fingers_[i].second) / side);
+            fingers_[i++].second = now;
+        }
         GameObject* controller = e.find("LevelController");
         auto* flag = controller ? controller->getComponent<game::LevelFinished>() : nullptr;
         if (!flag || !flag->finished) return;
@@ -165,7 +177,7 @@ class Play {
         if (valueAsNumber(driver_.read("UIScripts.UIScripts.savedTime"), t)) time_ = float(t);
     }
 
-    bool land(Vec2 pixel) {
+    bool land(int finger, Vec2 pixel) {
         Engine& e = *host_.engine;
         if (solved_ || e.activeSceneName() != level_.scene) return true;
         GameObject* hit = reached(e, pixel);
@@ -174,6 +186,7 @@ class Play {
         if (!dropped_.empty() && path == dropped_) return false;
         ++actions_;
         ++landings_[path];
+        fingers_.emplace_back(finger, pixel);
         return true;
     }
 
@@ -185,6 +198,8 @@ class Play {
     bool solved_ = false;
     float time_ = 0.0f;
     int actions_ = 0;
+    std::vector<std::pair<int, Vec2>> fingers_; // down on a control, and where last seen
+    double travel_ = 0;
     std::map<std::string, int> landings_;
 };
 
@@ -193,6 +208,7 @@ struct SolveRun {
     std::string failure; // the script's first failing line, or why the solver stopped
     float time = 0.0f;
     int actions = 0;
+    double travel = 0;
     std::map<std::string, int> landings;
 };
 
@@ -229,6 +245,7 @@ SolveRun playSolve(const CheckedLevel& level, const LevelCheckOptions& options, 
     run.solved = play.solved();
     run.time = play.time();
     run.actions = play.actions();
+    run.travel = play.travel();
     run.landings = play.landings();
     return run;
 }
@@ -362,10 +379,11 @@ bool isDecoy(const CheckedLevel& level, const std::string& control) {
 
 } // namespace
 
-std::array<float, 3> ruledStarLimits(int actions, double waits) {
-    // Three stars: the machine's waits, half a second an action and a second to see the machine, up to the
-    // next tenth; two stars take twice that, one star four times.
-    const double three = std::ceil((waits + 0.5 * actions + 1.0) * 10.0 - 1e-6) / 10.0;
+std::array<float, 3> ruledStarLimits(int actions, double waits, double travel) {
+    // Three stars: the machine's waits, half a second an action, two seconds for each shorter side of the
+    // screen the fingers travel on controls (a hand turns a wheel far slower than a script) and a second to
+    // see the machine, up to the next tenth; two stars take twice that, one star four times.
+    const double three = std::ceil((waits + 0.5 * actions + 2.0 * travel + 1.0) * 10.0 - 1e-6) / 10.0;
     return {float(4.0 * three), float(2.0 * three), float(three)};
 }
 
@@ -400,7 +418,8 @@ LevelReport checkLevel(const CheckedLevel& level, const LevelCheckOptions& optio
         }
         rep.actions = base.actions;
         rep.waits = base.time;
-        rep.rule = ruledStarLimits(rep.actions, rep.waits);
+        rep.travel = base.travel;
+        rep.rule = ruledStarLimits(rep.actions, rep.waits, rep.travel);
         if (base.solved) {
             for (const std::string& c : rep.controls) {
                 if (isDecoy(level, c)) continue;
@@ -420,8 +439,9 @@ LevelReport checkLevel(const CheckedLevel& level, const LevelCheckOptions& optio
                 ruled = ruled && std::fabs(level.stars[i] - rep.rule[i]) <= 0.05f;
             if (!ruled)
                 finding("star limits off the rule: " + limits(level.stars) + " s, where " +
-                        std::to_string(rep.actions) + " actions and " + seconds(rep.waits) +
-                        " s of waits give " + limits(rep.rule) + " s");
+                        std::to_string(rep.actions) + " actions, " + seconds(rep.travel) +
+                        " sides of travel and " + seconds(rep.waits) + " s of waits give " +
+                        limits(rep.rule) + " s");
         }
         for (const std::string& d : level.decoys)
             if (std::none_of(rep.controls.begin(), rep.controls.end(),
@@ -481,8 +501,8 @@ int runLevelChecks(const std::vector<CheckedLevel>& levels, const std::string& o
         out << level.scene << " (slot " << level.slot << "): solved in " << r.solvedRuns
             << " of 6 runs; random touches solved it in " << r.randomSolved << " of " << r.randomRuns
             << " runs (" << share << "); " << r.controls.size() << " controls; solve " << seconds(r.waits)
-            << " s, " << r.actions << " actions; stars " << limits(level.stars) << " s, the rule's "
-            << limits(r.rule) << " s\n";
+            << " s, " << r.actions << " actions, travel " << seconds(r.travel) << "; stars "
+            << limits(level.stars) << " s, the rule's " << limits(r.rule) << " s\n";
         for (const std::string& f : r.findings)
             out << level.scene << ": " << (r.reportOnly ? "reported" : "FINDING") << ": " << f << "\n";
         (r.reportOnly ? reported : failing) += int(r.findings.size());

@@ -28,8 +28,9 @@ struct LevelCheckOptions {
     int firstCheckedSlot = 20;
 };
 
-// The star limits (1, 2 and 3 stars, in seconds) the rule gives a solve of this many actions and waits.
-std::array<float, 3> ruledStarLimits(int actions, double waits);
+// The star limits (1, 2 and 3 stars, in seconds) the rule gives a solve of this many actions, waits and
+// finger travel on controls (in shorter sides of the screen).
+std::array<float, 3> ruledStarLimits(int actions, double waits, double travel);
 
 struct LevelReport {
     CheckedLevel level;
@@ -41,6 +42,7 @@ struct LevelReport {
     std::vector<std::string> controls;
     int actions = 0;
     double waits = 0;   // the level's time at the solve, 1/60 s frames in file order
+    double travel = 0;  // how far its fingers moved on controls, in shorter sides of the screen
     double slowest = 0; // the longest of the solve runs' times
     std::array<float, 3> rule{};
 };

@@ -96,10 +96,11 @@ TEST(LevelCheck, MissingSolveAndUnknownLevel) {
 TEST(LevelCheck, StarRuleLimitsDecrease) {
     // The rule's three limits stand in the order the records need, whatever the solve.
     for (int actions : {0, 1, 7, 40})
-        for (double waits : {0.0, 0.05, 3.3, 90.0}) {
-            const auto l = ruledStarLimits(actions, waits);
-            EXPECT_GT(l[0], l[1]);
-            EXPECT_GT(l[1], l[2]);
-            EXPECT_GT(double(l[2]), waits);
-        }
+        for (double waits : {0.0, 0.05, 3.3, 90.0})
+            for (double travel : {0.0, 2.5}) {
+                const auto l = ruledStarLimits(actions, waits, travel);
+                EXPECT_GT(l[0], l[1]);
+                EXPECT_GT(l[1], l[2]);
+                EXPECT_GT(double(l[2]), waits + 2.0 * travel);
+            }
 }
