@@ -186,6 +186,11 @@ EMSCRIPTEN_KEEPALIVE void voltikon_progress_not_kept() {
     if (auto* state = game::GameSaveLoadController::instance) state->progressNotKept();
 }
 
+// The offline cache holds a new version, ready to be taken up: the game says so once.
+EMSCRIPTEN_KEEPALIVE void voltikon_new_version_ready() {
+    if (auto* state = game::GameSaveLoadController::instance) state->newVersionReady();
+}
+
 // One line of the scenario language's expect ("expect scene == Menu" or without the word), evaluated now.
 EMSCRIPTEN_KEEPALIVE const char* voltikon_expect(const char* line) {
     std::string cond = line;

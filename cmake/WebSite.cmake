@@ -22,7 +22,7 @@ file(GLOB VOLTIKON_PAGE_FILES CONFIGURE_DEPENDS ${VOLTIKON_WEB_SRC}/site/*)
 set_property(TARGET voltikon-web APPEND PROPERTY LINK_DEPENDS ${VOLTIKON_CONTENT_FILES} ${VOLTIKON_PAGE_FILES})
 target_link_options(voltikon-web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_voltikon_start,_voltikon_expect,_voltikon_screen_point,_voltikon_recording,_voltikon_hold,_voltikon_take_records,_voltikon_import,_voltikon_has_record,_voltikon_progress_not_kept,_voltikon_test_record,_voltikon_context_lost
+  -sEXPORTED_FUNCTIONS=_main,_voltikon_start,_voltikon_expect,_voltikon_screen_point,_voltikon_recording,_voltikon_hold,_voltikon_take_records,_voltikon_import,_voltikon_has_record,_voltikon_progress_not_kept,_voltikon_new_version_ready,_voltikon_test_record,_voltikon_context_lost
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   "SHELL:--exclude-file *.md"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

@@ -30,6 +30,7 @@ inline constexpr std::string_view closingFirstLine = "TheEnd:firstLine";
 inline constexpr std::string_view closingCreditsHeading = "TheEnd:creditsHeading";
 inline constexpr std::string_view closingText = "TheEnd:scroll_text";
 inline constexpr std::string_view progressNotKept = "Notice:progressNotKept";
+inline constexpr std::string_view newVersionReady = "Notice:newVersionReady";
 } // namespace text_table
 
 // The localised text tables, read once from texts.json. Texts are indexed by language number 0 to 12

@@ -34,6 +34,7 @@ void GameSaveLoadController::describe(ClassBuilder<GameSaveLoadController>& c) {
         .field("lastPage", &GameSaveLoadController::lastPage, voltikon::Traced | voltikon::State)
         .field("levelRecord", &GameSaveLoadController::levelRecord, voltikon::State)
         .field("toldProgressNotKept", &GameSaveLoadController::toldNotKept_, voltikon::State)
+        .field("toldNewVersionReady", &GameSaveLoadController::toldNewVersion_, voltikon::State)
         // The table is filled at start-up; scripts read it, and tests put levels into slots this build leaves
         // empty.
         .field("levelName", &GameSaveLoadController::levelName)
@@ -43,6 +44,7 @@ void GameSaveLoadController::describe(ClassBuilder<GameSaveLoadController>& c) {
         .field("levelStar3level", &GameSaveLoadController::levelStar3level);
     c.op("loadSettings", &GameSaveLoadController::loadSettings)
         .op("progressNotKept", &GameSaveLoadController::progressNotKept)
+        .op("newVersionReady", &GameSaveLoadController::newVersionReady)
         .op("saveSettings", &GameSaveLoadController::saveSettings)
         .op("resetSettings", &GameSaveLoadController::resetSettings);
 }
@@ -120,6 +122,10 @@ void GameSaveLoadController::update() {
         notKeptPending_ = false;
         progressNotKept();
     }
+    if (newVersionPending_) {
+        newVersionPending_ = false;
+        newVersionReady();
+    }
     // A save lands away from the frames; one that failed is noticed in the frame after.
     if (!toldNotKept_ && saveTarget_ && saveWriter().failures() > failuresAtStart_) progressNotKept();
     if (noticeLeft_ > 0.0f) {
@@ -137,19 +143,34 @@ void GameSaveLoadController::progressNotKept() {
     }
     toldNotKept_ = true;
     std::cerr << "voltikon: progress is not being saved; every save tries again\n";
+    showNotice(text_table::progressNotKept);
+}
+
+void GameSaveLoadController::newVersionReady() {
+    if (toldNewVersion_) return;
+    if (!started_) {
+        newVersionPending_ = true;
+        return;
+    }
+    toldNewVersion_ = true;
+    showNotice(text_table::newVersionReady);
+}
+
+void GameSaveLoadController::showNotice(std::string_view table) {
     Engine& e = engine();
     std::error_code ec;
     if (!std::filesystem::exists(
             e.resources().contentDir() / "prefabs" / (std::string(kNoticePrefab) + ".json"), ec))
         return;
+    // One band at a time: the newer notice replaces the one on screen.
+    if (GameObject* old = notice_.get()) e.destroy(*old);
     GameObject& band = e.instantiate(kNoticePrefab);
     band.dontDestroyOnLoad();
     if (TextTables::isLanguage(actualLanguage)) {
         const TextTables& t = frontend::texts(e);
-        if (t.has(text_table::progressNotKept, actualLanguage))
+        if (t.has(table, actualLanguage))
             if (GameObject* label = band.findChild("Band/Text"))
-                if (auto* text = label->getComponent<Text>())
-                    text->text = t.get(text_table::progressNotKept, actualLanguage);
+                if (auto* text = label->getComponent<Text>()) text->text = t.get(table, actualLanguage);
     }
     notice_ = Handle<GameObject>(band);
     noticeLeft_ = kNoticeSeconds;

@@ -74,6 +74,10 @@ class GameSaveLoadController : public Behaviour {
     // once per run with a band at the top of the screen in their language. Every later save still tries.
     void progressNotKept();
     bool toldProgressNotKept() const { return toldNotKept_; }
+    // A new version of the game is ready (the browser's offline cache holds it): said once per run with the
+    // same band; the page takes the version up at a safe moment.
+    void newVersionReady();
+    bool toldNewVersionReady() const { return toldNewVersion_; }
     // How long the band stays, in game seconds.
     static constexpr float kNoticeSeconds = 6.0f;
 
@@ -87,6 +91,8 @@ class GameSaveLoadController : public Behaviour {
     static constexpr float defaultSfxVolume = kDefaultSfxVolume;
 
     std::filesystem::path saveFile() const;
+    // The band at the top of the screen with a text of the table, in the player's language.
+    void showNotice(std::string_view table);
     // Names and buffer of the save, made before the first save (a level won saves inside its frame).
     void prepareSave();
     void fillLevelTable();
@@ -105,6 +111,8 @@ class GameSaveLoadController : public Behaviour {
     bool toldNotKept_ = false;
     bool started_ = false;
     bool notKeptPending_ = false; // said before the start-up, which reads the player's language
+    bool toldNewVersion_ = false;
+    bool newVersionPending_ = false;
     Handle<GameObject> notice_;
     float noticeLeft_ = 0.0f;
     std::optional<SaveTarget> saveTarget_;

@@ -396,6 +396,7 @@ test(12, "a new version through a caching server is never mixed with the old", a
     }
     if (!v[0]) {
       check(told, "four starts did not find the new version");
+      await until(() => holds(page, `${STATE}.toldNewVersionReady == true`), "the player told that a new version is ready");
       // On the menu the game says so; taking it up there writes the save and starts the new version.
       const button = page.locator("#update");
       await until(() => button.isVisible(), "the new version shown as ready on the menu", 3000);

@@ -147,7 +147,8 @@ TEST(TextsContent, EveryTableHasAllThirteenLanguages) {
         std::string(text_table::selectorHeading),  std::string(text_table::promptText1),
         std::string(text_table::promptText2),      std::string(text_table::promptText3),
         std::string(text_table::closingFirstLine), std::string(text_table::closingCreditsHeading),
-        std::string(text_table::closingText),      std::string(text_table::progressNotKept)};
+        std::string(text_table::closingText),      std::string(text_table::progressNotKept),
+        std::string(text_table::newVersionReady)};
     const auto names = shipped().tableNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
     for (const std::string& table : names)

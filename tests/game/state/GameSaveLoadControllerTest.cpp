@@ -396,6 +396,29 @@ TEST(SaveSettings, AFailedWriteKeepsTheOldFileTellsThePlayerOnceAndTheNextSaveTr
     EXPECT_EQ(run.engine->find("SaveNotice"), nullptr);
 }
 
+TEST(SaveSettings, ANewVersionIsToldOnceInThePlayersLanguageAndReplacesABandOnScreen) {
+    TempDataDir dir;
+    Boot run(dir, kSystem);
+    run.start();
+    run.state().newVersionReady();
+    run.frames(1);
+    EXPECT_TRUE(run.state().toldNewVersionReady());
+    GameObject* band = run.engine->find("SaveNotice");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->findChild("Band/Text")->getComponent<Text>()->text,
+              "Eine neue Version des Spiels ist bereit");
+    // A notice that progress is not kept replaces it, and neither comes twice.
+    run.state().progressNotKept();
+    run.state().newVersionReady();
+    run.frames(1);
+    band = run.engine->find("SaveNotice");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->findChild("Band/Text")->getComponent<Text>()->text,
+              "Dein Fortschritt wird gerade nicht gespeichert");
+    run.frames(int(GameSaveLoadController::kNoticeSeconds * 60) + 2);
+    EXPECT_EQ(run.engine->find("SaveNotice"), nullptr);
+}
+
 TEST(SaveSettings, ASaveFileTurnedIntoAFolderIsToldAndLeftAsItIs) {
     TempDataDir dir;
     Boot run(dir, kSystem);

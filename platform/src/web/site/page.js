@@ -453,6 +453,10 @@
       var announce = function (w) {
         window.voltikon.updateReady = true;
         console.info("voltikon: a new version is ready");
+        (function say() {
+          if (!window.voltikon.ready) { setTimeout(say, 200); return; }
+          Module.ccall("voltikon_new_version_ready", null, [], []);
+        })();
         update.onclick = function () { takeUp(w); };
       };
       if (reg.waiting && navigator.serviceWorker.controller) announce(reg.waiting);
