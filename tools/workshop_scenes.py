@@ -179,5 +179,34 @@ def levels():
     write("Level0208", scene("Level0208","The safe: three cogs on a cream plate, each with a yellow notch above it and a round light over that (lit: its wheel turns); the main square lamp on brass at the top; the three wheels below.",3.9,5.6,0.0,ch))
 
 
+def late_levels():
+    # Levels 0214 to 0218 (slots 33 to 37).
+    def notch(name, x, z, across=False):
+        size=[0.16,0.04,0.07] if across else [0.07,0.04,0.16]
+        return {"name":name,"position":[round(x,3),0,round(z,3)],"components":[{"type":"MeshRenderer",
+                "parts":[{"shape":"box","position":[0,0.03,0],"size":size}],"materials":["Materials/GadgetYellow"]}]}
+
+    # 0214: the clockwork: the large and the small cog side by side with a yellow notch above each, the lamp
+    # on brass at the top, the spring that drives the train and the lever that shifts its gear below, three
+    # studs beside the lever for its three gears.
+    ch=[plate("LampPlate",(0,-2.3),(1.1,0.9),"Materials/GadgetBrass"),
+        part("Light021","Light021_1",(0,-2.3),1.0),
+        plate("CogPlate",(0,-0.5),(3.6,2.7)),
+        part("Cog021","Cog021_1",(-0.65,-0.3),2.0),
+        notch("Notch1",-0.65,-0.3-1.1),
+        part("Cog023","Cog023_1",(1.05,-0.3),1.8),
+        notch("Notch2",1.05,-0.3-0.6),
+        copper("Shaft",(-0.65,0.6),(-0.65,1.3),0.18),
+        part("Spring02","Spring02_1",(-0.65,1.95),1.5),
+        plate("GearPlate",(1.05,1.9),(1.3,1.75)),
+        part("Lever02","Lever02_1",(1.05,1.95),1.3)]
+    for i in range(3):
+        ch.append({"name":"Gear%d"%(i+1),"position":[0.5,0,round(2.35-0.4*i,3)],"components":[{"type":"MeshRenderer",
+                   "parts":[{"shape":"cylinder","position":[0,0.03,0],"size":[0.09+0.04*i,0.04,0.09+0.04*i]}],
+                   "materials":["Materials/GadgetYellow"]}]})
+    write("Level0214", scene("Level0214","The clockwork: the large and the small cog on a cream plate, a yellow notch above each; the lamp on brass at the top; below, the spring that drives the train and the lever that shifts its gear, with three studs (small to large) for its three gears.",3.9,5.6,0.0,ch))
+
+
 if __name__ == "__main__":
     levels()
+    late_levels()
