@@ -206,6 +206,31 @@ def late_levels():
                    "materials":["Materials/GadgetYellow"]}]})
     write("Level0214", scene("Level0214","The clockwork: the large and the small cog on a cream plate, a yellow notch above each; the lamp on brass at the top; below, the spring that drives the train and the lever that shifts its gear, with three studs (small to large) for its three gears.",3.9,5.6,0.0,ch))
 
+    # 0215: the filling station: a feed along the top to three valves, each over its glowing pipe and the
+    # push-on button that pours it into the tank, with its worth in studs (1, 3, 5) beside the button; at the
+    # bottom the tank's counter on cream, the target's on brass, and the lamp between them.
+    xs=[-1.25,0.0,1.25]
+    ch=[copper("Feed",(-1.25,-2.55),(1.25,-2.55),0.16)]
+    for i,x in enumerate(xs):
+        ch+=[copper("Drop%d"%(i+1),(x,-2.6),(x,-2.3),0.16),
+             part("Pipe028","Pipe028_%d"%(i+1),(x,-1.75),0.9,[0,90,0]),
+             part("Pipe02","Pipe02_%d"%(i+1),(x,-0.55),1.0,[0,90,0]),
+             plate("PourPlate%d"%(i+1),(x,0.7),(1.05,0.95)),
+             part("Button021","Button021_%d"%(i+1),(x-0.12,0.7),0.8)]
+        n=[1,3,5][i]
+        for j in range(n):
+            ch.append({"name":"Worth%d_%d"%(i+1,j+1),"position":[round(x+0.36,3),0,round(0.7+(j-(n-1)/2)*0.17,3)],
+                       "components":[{"type":"MeshRenderer","parts":[{"shape":"cylinder","position":[0,0.03,0],"size":[0.11,0.04,0.11]}],
+                                      "materials":["Materials/GadgetYellow"]}]})
+        ch.append(copper("Run%d"%(i+1),(x,1.2),(x,1.45),0.14))
+    ch+=[copper("Collector",(-1.25,1.45),(1.25,1.45),0.16),
+         plate("TankPlate",(-1.0,2.15),(1.3,1.05)),
+         part("Counter02","Counter02_1",(-1.0,2.15),0.95),
+         plate("TargetPlate",(1.0,2.15),(1.3,1.05),"Materials/GadgetBrass"),
+         part("Counter02","Counter02_2",(1.0,2.15),0.95),
+         part("Light021","Light021_1",(0,2.15),0.75)]
+    write("Level0215", scene("Level0215","The filling station: a feed along the top to three valves, each over its glowing pipe and the push-on button that pours it into the tank, its worth in yellow studs (1, 3, 5) beside it; at the bottom the tank's counter on cream, the target's on brass, the lamp between them.",3.9,5.9,0.0,ch))
+
 
 if __name__ == "__main__":
     levels()
