@@ -231,6 +231,24 @@ def late_levels():
          part("Light021","Light021_1",(0,2.15),0.75)]
     write("Level0215", scene("Level0215","The filling station: a feed along the top to three valves, each over its glowing pipe and the push-on button that pours it into the tank, its worth in yellow studs (1, 3, 5) beside it; at the bottom the tank's counter on cream, the target's on brass, the lamp between them.",3.9,5.9,0.0,ch))
 
+    # 0216: the signal tower: the main square lamp on brass at the top; the lever at the left with a light at
+    # the top of its travel (step 1) and one at its foot (step 4); the counter the wheel rolls at the right
+    # with its light above (step 2); the wheel at the bottom and the knob that locks it with its light (step 3).
+    ch=[plate("LampPlate",(0,-2.3),(1.1,0.9),"Materials/GadgetBrass"),
+        part("Light022","Light022_1",(0,-2.3),1.0),
+        plate("LeverPlate",(-0.95,-0.85),(1.6,2.1)),
+        part("Lever02","Lever02_1",(-1.15,-0.85),1.3),
+        part("Light021","Light021_1",(-0.4,-1.5),0.6),
+        part("Light021","Light021_4",(-0.4,-0.2),0.6),
+        part("Light021","Light021_2",(0.95,-1.5),0.6),
+        plate("CounterPlate",(0.95,-0.45),(1.4,1.15)),
+        part("Counter02","Counter02_1",(0.95,-0.45),1.05),
+        part("Wheel02","Wheel02_1",(-0.6,1.55),1.7),
+        plate("LockPlate",(1.2,1.55),(1.2,1.2)),
+        part("Knob02","Knob02_1",(1.2,1.55),1.1),
+        part("Light021","Light021_3",(1.2,0.6),0.6)]
+    write("Level0216", scene("Level0216","The signal tower: the main square lamp on brass at the top; the lever at the left with a light at the top of its travel (step 1) and one at its foot (step 4); the counter the wheel rolls at the right with its light above it (step 2); the wheel at the bottom and the knob that locks it, its light above it (step 3).",3.9,5.6,0.0,ch))
+
 
 if __name__ == "__main__":
     levels()
