@@ -249,6 +249,28 @@ def late_levels():
         part("Light021","Light021_3",(1.2,0.6),0.6)]
     write("Level0216", scene("Level0216","The signal tower: the main square lamp on brass at the top; the lever at the left with a light at the top of its travel (step 1) and one at its foot (step 4); the counter the wheel rolls at the right with its light above it (step 2); the wheel at the bottom and the knob that locks it, its light above it (step 3).",3.9,5.6,0.0,ch))
 
+    # 0217: the regulator: the counter of seconds in the band and the lamp at the top; the meter with its
+    # yellow band of studs (0.45 to 0.6); below, the spring and the large cog it turns at the left, the wheel
+    # and the small cog it turns at the right.
+    mz=-0.5; sc=1.6; pivot=mz+0.18*sc; r=1.15
+    ch=[plate("CounterPlate",(-0.85,-2.15),(1.2,0.95)),
+        part("Counter02","Counter02_1",(-0.85,-2.15),0.8),
+        plate("LampPlate",(0.9,-2.15),(0.95,0.85),"Materials/GadgetBrass"),
+        part("Light021","Light021_1",(0.9,-2.15),0.85),
+        plate("MeterPlate",(0,mz-0.15),(3.4,2.0)),
+        part("Meter021","Meter021_1",(0,mz),sc)]
+    for i,v in enumerate([0.45,0.5,0.55,0.6]):
+        a=math.pi*v
+        ch.append({"name":"Band%d"%(i+1),"position":[round(-math.cos(a)*r,3),0,round(pivot-math.sin(a)*r,3)],
+                   "components":[{"type":"MeshRenderer","parts":[{"shape":"cylinder","position":[0,0.03,0],"size":[0.12,0.04,0.12]}],
+                                  "materials":["Materials/GadgetYellow"]}]})
+    ch+=[part("Cog021","Cog021_1",(-0.95,0.95),0.95),
+         copper("SpringShaft",(-0.95,1.35),(-0.95,1.55),0.16),
+         part("Spring02","Spring02_1",(-0.95,2.05),1.3),
+         part("Cog023","Cog023_1",(0.95,0.9),1.0),
+         part("Wheel02","Wheel02_1",(0.85,2.0),1.45)]
+    write("Level0217", scene("Level0217","The regulator: the counter of seconds in the band and the lamp at the top; the meter with its yellow band of studs; below, the spring and the large cog it turns at the left, the wheel and the small cog it turns at the right.",3.9,5.6,0.0,ch))
+
 
 if __name__ == "__main__":
     levels()
