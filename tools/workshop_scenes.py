@@ -224,11 +224,11 @@ def late_levels():
                                       "materials":["Materials/GadgetYellow"]}]})
         ch.append(copper("Run%d"%(i+1),(x,1.2),(x,1.45),0.14))
     ch+=[copper("Collector",(-1.25,1.45),(1.25,1.45),0.16),
-         plate("TankPlate",(-1.0,2.15),(1.3,1.05)),
-         part("Counter02","Counter02_1",(-1.0,2.15),0.95),
-         plate("TargetPlate",(1.0,2.15),(1.3,1.05),"Materials/GadgetBrass"),
-         part("Counter02","Counter02_2",(1.0,2.15),0.95),
-         part("Light021","Light021_1",(0,2.15),0.75)]
+         plate("TankPlate",(-1.1,2.15),(1.2,1.05)),
+         part("Counter02","Counter02_1",(-1.1,2.15),0.9),
+         plate("TargetPlate",(1.1,2.15),(1.2,1.05),"Materials/GadgetBrass"),
+         part("Counter02","Counter02_2",(1.1,2.15),0.9),
+         part("Light021","Light021_1",(0,2.15),1.0)]
     write("Level0215", scene("Level0215","The filling station: a feed along the top to three valves, each over its glowing pipe and the push-on button that pours it into the tank, its worth in yellow studs (1, 3, 5) beside it; at the bottom the tank's counter on cream, the target's on brass, the lamp between them.",3.9,5.9,0.0,ch))
 
     # 0216: the signal tower: the main square lamp on brass at the top; the lever at the left with a light at
@@ -255,8 +255,8 @@ def late_levels():
     mz=-0.5; sc=1.6; pivot=mz+0.18*sc; r=1.15
     ch=[plate("CounterPlate",(-0.85,-2.15),(1.2,0.95)),
         part("Counter02","Counter02_1",(-0.85,-2.15),0.8),
-        plate("LampPlate",(0.9,-2.15),(0.95,0.85),"Materials/GadgetBrass"),
-        part("Light021","Light021_1",(0.9,-2.15),0.85),
+        plate("LampPlate",(0.9,-2.15),(1.1,0.95),"Materials/GadgetBrass"),
+        part("Light021","Light021_1",(0.9,-2.15),1.0),
         plate("MeterPlate",(0,mz-0.15),(3.4,2.0)),
         part("Meter021","Meter021_1",(0,mz),sc)]
     for i,v in enumerate([0.45,0.5,0.55,0.6]):
