@@ -271,6 +271,37 @@ def late_levels():
          part("Wheel02","Wheel02_1",(0.85,2.0),1.45)]
     write("Level0217", scene("Level0217","The regulator: the counter of seconds in the band and the lamp at the top; the meter with its yellow band of studs; below, the spring and the large cog it turns at the left, the wheel and the small cog it turns at the right.",3.9,5.6,0.0,ch))
 
+    # 0218: the great engine, one stage a band from the top: the row of five stage lights and the main square
+    # lamp; the valve and its four pipes; the counter, the target and the stamp; the cog train with its
+    # notches; at the bottom the wheel and its lock at the left, the spring and the lever at the right, the
+    # start button above the lever.
+    ch=[plate("StagePlate",(-0.3,-2.35),(3.1,0.6)),
+        plate("LampPlate",(1.5,-2.35),(0.6,0.6),"Materials/GadgetBrass"),
+        part("Light022","Light022_1",(1.5,-2.35),0.5)]
+    for i in range(5):
+        ch.append(part("Light021","Light021_%d"%(i+1),(round(-1.5+0.6*i,3),-2.35),0.45))
+    ch+=[part("Pipe028","Pipe028_1",(-1.4,-1.6),0.7),
+         copper("Feed",(-1.08,-1.6),(-0.95,-1.6),0.12)]
+    for i in range(4):
+        ch.append(part("Pipe02","Pipe02_%d"%(i+1),(round(-0.62+0.64*i,3),-1.6),0.55))
+    ch+=[plate("CounterPlate",(-1.2,-0.75),(1.05,0.85)),
+         part("Counter02","Counter02_1",(-1.2,-0.75),0.7),
+         plate("TargetPlate",(0.05,-0.75),(1.05,0.85),"Materials/GadgetBrass"),
+         part("Counter02","Counter02_2",(0.05,-0.75),0.7),
+         part("Button022","Button022_1",(1.3,-0.75),0.75)]
+    cogs=[("Cog021","Cog021_1",(-1.15,0.45),1.1,0.495),("Cog022","Cog022_1",(0.0,0.45),1.1,0.385),
+          ("Cog023","Cog023_1",(1.0,0.45),1.1,0.275)]
+    ch.append(plate("CogPlate",(0.0,0.4),(3.7,1.4)))
+    for i,(prefab,name,pos,sc,r) in enumerate(cogs):
+        ch.append(part(prefab,name,pos,sc))
+        ch.append(notch("Notch%d"%(i+1),pos[0],pos[1]-r-0.14))
+    ch+=[part("Wheel02","Wheel02_1",(-1.1,2.3),1.2),
+         part("Knob02","Knob02_1",(-0.1,1.6),0.7),
+         part("Spring02","Spring02_1",(0.4,2.45),0.9),
+         part("Lever02","Lever02_1",(1.4,2.4),0.85),
+         plate("StartPlate",(1.4,1.5),(0.7,0.6)),
+         part("Button021","Button021_1",(1.4,1.5),0.55)]
+    write("Level0218", scene("Level0218","The great engine, one stage a band from the top: the row of five stage lights and the main square lamp; the valve and its four pipes; the counter, the target and the stamp; the cog train with its notches; at the bottom the wheel and its lock at the left, the spring and the lever at the right, the start button above the lever.",3.9,5.9,0.1,ch))
 
 if __name__ == "__main__":
     levels()
