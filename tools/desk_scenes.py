@@ -224,6 +224,20 @@ def level0307():
                  "Level0307Controller", children)
 
 
+def level0308():
+    # Two lanes side by side, each key under its amber lamp; the ten tally lamps in a row across the face.
+    prints = [strip(-0.85, 1.05, 1.2, 2.3), strip(0.85, 1.05, 1.2, 2.3),
+              line(-0.85, 0.35, -0.85, 1.0), line(0.85, 0.35, 0.85, 1.0)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += tally([f"Led0302_{i + 1}" for i in range(10)], first_x=-1.35, step=0.3, z=-0.6, scale=0.5)
+    children += [obj("Led03022", "Led03022_1", -0.85, 0.35, 0.8, comment="The fast lane's beat."),
+                 obj("Led03022", "Led03022_2", 0.85, 0.35, 0.8, comment="The slow lane's beat, every third."),
+                 obj("Button0302", "Button0302_1", -0.85, 1.6, 1.2, comment="The fast key, re-armed at once."),
+                 obj("Button0304", "Button0304_1", 0.85, 1.6, 1.2, comment="The slow key, re-armed after its clip.")]
+    return scene("Level0308", "Two keys: each beat on its own lane's key, ten in a row put the desk on air.",
+                 "Level0308Controller", children)
+
+
 def level0309():
     prints = [strip(-1.0, 1.0, 0.9, 2.7), strip(0.75, 1.0, 2.0, 2.7), line(-1.0, -0.3, -1.0, -0.45),
               line(0.75, -0.3, 0.75, -0.45), line(-1.0, -0.45, 0.75, -0.45)]
@@ -442,6 +456,7 @@ LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303
           "Level0307": level0307, "Level0309": level0309,
           "Level0311": level0311}
 LEVELS.update({"Level0316": level0316, "Level0317": level0317, "Level0318": level0318})
+LEVELS.update({"Level0308": level0308})
 LEVELS.update({"Level0312": level0312, "Level0313": level0313, "Level0314": level0314, "Level0315": level0315})
 
 
