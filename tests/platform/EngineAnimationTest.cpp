@@ -126,4 +126,29 @@ TEST_F(EngineAnimationTest, AutomaticPlayAnimatesWidgetAlpha) {
     EXPECT_EQ(img.alpha(), 0.0f);
 }
 
+// Less motion asked for holds a decorative clip on its first key; a clip the game times plays on as ever.
+TEST_F(EngineAnimationTest, LessMotionHoldsOnlyDecorativeClips) {
+    for (bool decorative : {true, false}) {
+        SCOPED_TRACE(decorative ? "decorative" : "timed by the game");
+        const char* name = decorative ? "Breathe" : "Drift";
+        nlohmann::json j = {{"name", name},
+                            {"wrap", "loop"},
+                            {"length", 1.0},
+                            {"decorative", decorative},
+                            {"tracks", {{{"property", "position"}, {"keys", {{0, 0, 0, 0}, {1, 2, 0, 0}}}}}}};
+        anim->addClip(parseAnimationClip(j, "inline"));
+        engine->os().reducedMotion = true;
+        anim->play(name);
+        runFrames(*engine, 15);
+        EXPECT_EQ(x() == 0.0f, decorative);
+        engine->os().reducedMotion = false;
+        runFrames(*engine, 15);
+        EXPECT_GT(x(), 0.0f) << "with motion allowed again it plays";
+        anim->stop();
+        player->setLocalPosition(Vec3(0.0f));
+    }
+    EXPECT_THROW(parseAnimationClip({{"name", "Bad"}, {"decorative", 1}, {"length", 1.0}}, "inline"),
+                 ContentError);
+}
+
 } // namespace

@@ -235,14 +235,85 @@ TEST(RenderView, WidgetsAsQuadsWithTheirLook) {
     EXPECT_LE(pressed.changedUi.x1, int(std::ceil(r.max.x)) + 1);
     EXPECT_GE(pressed.changedUi.y0, int(std::floor(r.min.y)) - 1);
 
-    // A finger held down without a button is drawn as a marker: three shapes more.
+    // A finger held down without a button is drawn as a marker: three shapes more (and the press's ripple,
+    // two, is still showing).
     const FrameView& marked = view.build(*e, kW, kH, {Vec2(100, 100)});
-    EXPECT_EQ(quadsOfMode(marked, 2), 4 + 3);
+    EXPECT_EQ(quadsOfMode(marked, 2), 4 + 2 + 3);
     // A hidden group draws nothing of its tree.
     e->require("inGameGUI/Canvas/Fade").getComponent<CanvasGroup>()->alpha = 0.0f;
     const FrameView& faded = view.build(*e, kW, kH, {});
-    EXPECT_EQ(quadsOfMode(faded, 2), 0);
+    EXPECT_EQ(quadsOfMode(faded, 2), 2) << "only the ripple";
     EXPECT_EQ(quadsOfMode(faded, 0), 2);
+}
+
+// The ripple's two shapes (a soft disc and its ring) are the frame's last quads: over everything. Its
+// rectangle, radius and strength, from the ring's corners.
+struct Ripple {
+    bool shown = false;
+    Vec2 centre{0.0f};
+    float radius = 0, alpha = 0;
+};
+Ripple lastRipple(const FrameView& f) {
+    Ripple r;
+    if (f.ui.size() < 12) return r;
+    const UiVertex* ring = &f.ui[f.ui.size() - 6];
+    const UiVertex* disc = &f.ui[f.ui.size() - 12];
+    if (ring->mode != 2.0f || disc->mode != 2.0f || ring->p3 <= 0.0f || disc->p3 != 0.0f) return r;
+    r.shown = true;
+    r.centre = Vec2((ring[0].x + ring[1].x) * 0.5f, (ring[0].y + ring[2].y) * 0.5f);
+    r.radius = ring->p0;
+    r.alpha = ring->rgba[3] / 255.0f;
+    return r;
+}
+
+TEST(RenderView, AFingerThatLandsLeavesARippleOverEverything) {
+    for (bool still : {false, true}) {
+        SCOPED_TRACE(still ? "less motion asked for" : "full motion");
+        auto e = demo();
+        e->os().reducedMotion = still;
+        RenderView view;
+        EXPECT_FALSE(lastRipple(view.build(*e, kW, kH, {})).shown);
+        // On the back button, among the widgets: the ripple still comes last. Several frames run before the
+        // picture, as when the loop catches up.
+        const Vec2 at = widgetScreenRect(e->require("inGameGUI/Canvas/BackButton")).center();
+        Driver d(*e);
+        d.down(0, at);
+        d.frames(3);
+        const Ripple first = lastRipple(view.build(*e, kW, kH, {}));
+        ASSERT_TRUE(first.shown);
+        EXPECT_NEAR(first.centre.x, at.x, 1.0f);
+        EXPECT_NEAR(first.centre.y, at.y, 1.0f);
+        d.up(0);
+        d.wait(kRippleSeconds * 0.5);
+        const FrameView& mid = view.build(*e, kW, kH, {});
+        const Ripple later = lastRipple(mid);
+        ASSERT_TRUE(later.shown);
+        EXPECT_LT(later.alpha, first.alpha) << "it fades";
+        if (still)
+            EXPECT_EQ(later.radius, first.radius) << "it holds its size";
+        else
+            EXPECT_GT(later.radius, first.radius * 1.3f) << "it widens";
+        const PixelRect where{int(at.x - later.radius), int(at.y - later.radius), int(at.x + later.radius),
+                              int(at.y + later.radius)};
+        EXPECT_TRUE(inside(where, mid.changedUi)) << "the kept picture is drawn again where it shows";
+        d.wait(kRippleSeconds * 0.6);
+        const FrameView& gone = view.build(*e, kW, kH, {});
+        EXPECT_FALSE(lastRipple(gone).shown);
+        EXPECT_TRUE(inside(where, gone.changedUi)) << "and where it was";
+        // Two fingers landing in one frame leave two.
+        d.down(0, Vec2(100, 100));
+        d.down(1, Vec2(400, 800));
+        d.frames(1);
+        const FrameView& two = view.build(*e, kW, kH, {});
+        ASSERT_GE(two.ui.size(), 24u);
+        std::vector<Vec2> centres;
+        for (std::size_t q = two.ui.size() - 24; q < two.ui.size(); q += 12)
+            centres.push_back(
+                Vec2((two.ui[q].x + two.ui[q + 1].x) * 0.5f, (two.ui[q].y + two.ui[q + 2].y) * 0.5f));
+        std::sort(centres.begin(), centres.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
+        EXPECT_NEAR(centres[0].x, 100.0f, 1.0f);
+        EXPECT_NEAR(centres[1].y, 800.0f, 1.0f);
+    }
 }
 
 TEST(TurnPolicy, WhenTurnsAreDrawnCoarse) {

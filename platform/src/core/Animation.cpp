@@ -196,8 +196,13 @@ void Animation::apply(State& s, float t) {
 constexpr float kEndTolerance = 1e-4f;
 
 void Animation::advance(float dt) {
+    const bool still = engine().os().reducedMotion;
     for (auto& s : states_) {
         if (!s.playing) continue;
+        if (still && s.clip->decorative) {
+            apply(s, 0.0f);
+            continue;
+        }
         s.time += dt;
         float len = s.clip->length;
         switch (s.clip->wrap) {
@@ -285,6 +290,10 @@ AnimationClipRef parseAnimationClip(const nlohmann::json& j, const std::string& 
             clip->wrap = WrapMode::ClampForever;
         else
             throw fail2("unknown wrap '" + w + "' (once, loop, pingpong, clamp)");
+    }
+    if (j.contains("decorative")) {
+        if (!j["decorative"].is_boolean()) throw fail2("\"decorative\" must be true or false");
+        clip->decorative = j["decorative"].get<bool>();
     }
     float maxTime = 0;
     if (j.contains("tracks")) {

@@ -762,6 +762,11 @@ void Engine::frame() {
     ++frameCount_;
 
     feed_.beginFrame(touches_, backDown_);
+    for (const Touch& t : touches_)
+        if (t.phase == TouchPhase::Began) {
+            landings_[nextLanding_] = Landing{t.position, time_};
+            nextLanding_ = (nextLanding_ + 1) % kLandings;
+        }
 
     // Start-up calls, in file order, for behaviours that have not had their first frame.
     const std::size_t n = behaviours_.size();

@@ -12,6 +12,8 @@ const char* get(const char* name) {
 const Tunables& tunables() {
     static const Tunables t = [] {
         Tunables r;
+        const char* rm = get("VOLTIKON_REDUCED_MOTION");
+        r.reducedMotion = rm && *rm && std::string(rm) != "0";
         r.stats = get("VOLTIKON_STATS") != nullptr;
         r.frameLog = get("VOLTIKON_FRAME_LOG") != nullptr;
         r.alwaysRedraw = get("VOLTIKON_REDRAW") != nullptr;

@@ -1,6 +1,10 @@
 #pragma once
 // Every environment variable the programs read, read here once at the first call. They are for measuring
-// and testing; a player never needs one, and game code never sees them.
+// and testing, but for the first, which stands for the system's own setting natively; game code never sees
+// them.
+//
+//   VOLTIKON_REDUCED_MOTION  the desktop game holds its decorative effects still (ripples, pulsing glows),
+//                            as the browser does under prefers-reduced-motion
 //
 //   VOLTIKON_STATS         the desktop game prints its frame times, start-up and memory at the end, and how
 //                          long the process took to be gone once the window closed
@@ -20,6 +24,7 @@
 namespace voltikon::device {
 
 struct Tunables {
+    bool reducedMotion = false;
     bool stats = false;
     bool frameLog = false;
     bool alwaysRedraw = false;

@@ -24,6 +24,10 @@ class Resources;
 
 namespace voltikon::gfx {
 
+// How long a ripple shows where a finger landed, and the owner its pieces are compared under.
+constexpr float kRippleSeconds = 0.4f;
+constexpr std::uintptr_t kRippleOwner = 1;
+
 struct FrameView {
     int width = 0, height = 0;
     bool hasCamera = false;
@@ -55,7 +59,7 @@ class RenderView {
   public:
     RenderView();
     // Reads the scene. markers are screen positions (pixels, origin bottom-left) of fingers held down
-    // without a button, drawn over everything.
+    // without a button, drawn over everything; the ripples of the engine's landings go over them.
     const FrameView& build(Engine& engine, int width, int height, const std::vector<Vec2>& markers);
     const FrameView& frame() const { return f_; }
     // The back end uploads what the atlas packed since and marks it done.

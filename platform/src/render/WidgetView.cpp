@@ -1,5 +1,5 @@
 // The widgets' part of the front end: each canvas's tree as quads with the widgets' look (pictures, text,
-// sliders), then the markers of fingers held down.
+// sliders), then the markers of fingers held down and the ripples where fingers landed.
 #include "render/RenderView.h"
 #include "voltikon/platform/Engine.h"
 #include "voltikon/platform/Widgets.h"
@@ -174,6 +174,26 @@ void RenderView::buildUi(Engine& e, const std::vector<Vec2>& markers) {
         Rect dot{m - Vec2(mr * 0.2f), m + Vec2(mr * 0.2f)};
         shape(dot, mr, 0.0f, Vec4(1.0f) * 0.9f);
         uiPiece(0, index++, first);
+    }
+
+    // A ripple where each finger landed lately, over everything: it widens and fades, or with less motion
+    // asked for only fades where it is.
+    const float now = e.time();
+    const bool still = e.os().reducedMotion;
+    const float base = 0.055f * float(std::min(w, h));
+    for (std::size_t i = 0; i < Engine::kLandings; ++i) {
+        const Engine::Landing& l = e.landings()[i];
+        const float age = now - l.time;
+        if (age < 0.0f || age >= kRippleSeconds) continue;
+        const float t = age / kRippleSeconds;
+        const float grow = still ? 0.8f : 0.35f + 0.75f * (1.0f - (1.0f - t) * (1.0f - t));
+        const float fade = 1.0f - t * t;
+        const float rr = base * grow;
+        const std::size_t first = f_.ui.size();
+        Rect r{l.position - Vec2(rr), l.position + Vec2(rr)};
+        shape(r, rr, 0.0f, Vec4(1.0f, 0.9f, 0.65f, 1.0f) * (0.22f * fade));
+        shape(r, rr, std::max(2.0f, base * 0.1f), Vec4(1.0f, 0.95f, 0.82f, 1.0f) * (0.9f * fade));
+        uiPiece(kRippleOwner, int(i), first);
     }
     std::sort(uiPieces_.begin(), uiPieces_.end());
 }

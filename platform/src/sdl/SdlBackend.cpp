@@ -157,6 +157,7 @@ void SdlBackend::connect(Engine& engine) {
     fingers_.setSink(sink_);
     updateSize(engine);
     connectServices(engine);
+    engine.os().reducedMotion = device::tunables().reducedMotion;
     if (audioDevice_) {
         engine.mixer().setOutputEnabled(true);
         SDL_PauseAudioDevice(audioDevice_, 0);

@@ -27,6 +27,9 @@ EM_JS(void, js_safeArea, (double* out), {
     HEAPF64[out + 2] = parseFloat(s.paddingBottom) || 0;
     HEAPF64[out + 3] = parseFloat(s.paddingLeft) || 0;
 });
+EM_JS(int, js_reducedMotion, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 EM_JS(void, js_openLink, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener");
 });
@@ -128,6 +131,7 @@ void WebBackend::connect(Engine& engine) {
     engine_ = &engine;
     feedSink_ = std::make_unique<device::FeedSink>(engine.inputFeed());
     connectServices(engine);
+    engine.os().reducedMotion = js_reducedMotion() != 0;
     resize(engine);
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);

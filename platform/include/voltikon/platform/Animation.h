@@ -34,6 +34,8 @@ struct AnimationClip {
     std::string name;
     float length = 0;
     WrapMode wrap = WrapMode::Once;
+    // Only a look (a breathing hint ring): when the system asks for less motion it holds its first key.
+    bool decorative = false;
     std::vector<AnimTrack> tracks;
 };
 using AnimationClipRef = std::shared_ptr<const AnimationClip>;

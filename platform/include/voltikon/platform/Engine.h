@@ -88,6 +88,9 @@ class Os {
     // can still change. Without it, all files are settled.
     std::function<void(const std::filesystem::path&)> settleFile;
     void fileSettled(const std::filesystem::path& file);
+    // The system asks for less motion (the browser's prefers-reduced-motion, a setting or an environment
+    // flag natively): the effects that are only looks (ripples, pulsing glows) hold still.
+    bool reducedMotion = false;
     // Wall time spent in filesSettled, for a runner's frame statistics; game code never reads it.
     double settleSeconds = 0;
 };
@@ -165,6 +168,14 @@ class Engine {
     InputFeed& inputFeed() { return feed_; }
     const std::vector<Touch>& touches() const { return touches_; }
     bool backKeyDown() const { return backDown_; }
+    // Where and when the last few fingers landed, as the frames saw them (several frames may run between
+    // two pictures): the renderer draws a ripple for each. Nothing in the game reads them.
+    struct Landing {
+        Vec2 position{0.0f};
+        float time = -1e9f;
+    };
+    static constexpr std::size_t kLandings = 8;
+    const std::array<Landing, kLandings>& landings() const { return landings_; }
 
     // ---- Physics
     std::optional<RaycastHit> raycast(const Ray& ray) const;
@@ -276,6 +287,8 @@ class Engine {
 
     std::vector<Touch> touches_;
     bool backDown_ = false;
+    std::array<Landing, kLandings> landings_{};
+    std::size_t nextLanding_ = 0;
 
     friend class WidgetInput;
     friend class Animation;
