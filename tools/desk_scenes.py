@@ -99,7 +99,7 @@ def scene(name, comment, script, children):
                 "position": [0, -1.5, 0],
                 "comment": "The studio floor the desk stands on; hidden with the desk for the cutscene.",
                 "components": [
-                    {"type": "MeshRenderer", "parts": [{"shape": "box", "size": [16, 0.1, 24]}],
+                    {"type": "MeshRenderer", "parts": [{"shape": "box", "size": [48, 0.1, 48]}],
                      "materials": ["Materials/Desk03Backdrop"]}
                 ],
             },

@@ -43,7 +43,7 @@ def scene(level, comment, w, h, cz, children, camrot=None):
        "components":[{"type":"Camera","fieldOfView":40,"backgroundColor":[0.07,0.055,0.045,1]}]},
       {"name":"Background","position":[0,-1.5,0],
        "comment":"The bench the machine stands on; hidden with the machine for the cutscene.",
-       "components":[{"type":"MeshRenderer","parts":[{"shape":"box","size":[16,0.1,24]}],"materials":["Materials/WorkshopBackdrop"]}]},
+       "components":[{"type":"MeshRenderer","parts":[{"shape":"box","size":[48,0.1,48]}],"materials":["Materials/WorkshopBackdrop"]}]},
       {"name":"CameraPivot","comment":"The machine; the orbit turns it. Gadgets stand on the panel's top face (y = 0).",
        "children":[
          {"name":"Panel","position":[0,0,cz],"components":[{"type":"MeshRenderer","parts":[

@@ -101,7 +101,8 @@ TEST_F(Render, TheDemoPanelShowsLitLampsHiddenThingsAndWidgetStates) {
     Frame pressed = draw(e, "demo-button-pressed");
     EXPECT_GT(regionDifference(hidden, pressed, back, 20), 8.0);
     e.inputFeed().fingerUp(0);
-    d.frames(2);
+    // Half a second on, the press's ripple has faded too.
+    d.frames(30);
     Frame released = draw(e);
     EXPECT_LT(regionDifference(hidden, released, back, 20), 1.0);
 
