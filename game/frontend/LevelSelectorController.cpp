@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +41,18 @@ int starsOf(const GameSaveLoadController& s, int slot, float r) {
     if (r < s.getLevelStar2level(slot)) return 2;
     if (r < s.getLevelStar1level(slot)) return 1;
     return 0;
+}
+
+// A plate shows its level's machine; a level without a machine picture of its own (a test's stand-in) shows
+// its number alone.
+void showMachine(GameObject& machine, const std::string& scene) {
+    Resources& r = machine.engine().resources();
+    const std::string name = res::machinePicture(scene);
+    if (!std::filesystem::exists(r.contentDir() / "pictures" / (name + ".json"))) {
+        machine.setActive(false);
+        return;
+    }
+    machine.requireComponent<Image>().sprite = r.picture(name);
 }
 
 std::string buttonName(int slot) {
@@ -162,6 +175,9 @@ void LevelSelectorController::start() {
         pagesShown = i / maxLevels + 1;
         ++pageLevels[std::size_t(i / maxLevels)];
 
+        // The level's machine on its plate, once the level is open (a lock shows instead).
+        GameObject& machine = button.requireChild("ButtonContent/machine");
+
         // Numbers count the used slots only.
         numbers[i]->requireComponent<Text>().text = std::to_string(levelCounter);
         ++levelCounter;
@@ -175,6 +191,7 @@ void LevelSelectorController::start() {
                 if (k != n) shown[k]->setActive(false);
             times[i]->requireComponent<Text>().text = formatTime(r);
             locks[i]->setActive(false);
+            showMachine(machine, SaveLoad->getLevelName(i));
         } else {
             stars1s[i]->setActive(false);
             stars2s[i]->setActive(false);
@@ -183,8 +200,10 @@ void LevelSelectorController::start() {
             if (lastUnfinished) {
                 numbers[i]->setActive(false);
                 stars0s[i]->setActive(false);
+                machine.setActive(false);
             } else {
                 locks[i]->setActive(false);
+                showMachine(machine, SaveLoad->getLevelName(i));
                 if (SaveLoad->lastPlayed == -1) SaveLoad->lastPage = i / maxLevels;
                 lastUnfinished = true;
             }
