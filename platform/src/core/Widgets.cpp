@@ -176,6 +176,8 @@ bool TextMesh::loadProperty(std::string_view key, const nlohmann::json& v, LoadC
         color = json::vec4(v, ctx, "color");
     else if (key == "align")
         align = parseAlign(v, ctx);
+    else if (key == "bold")
+        bold = json::boolean(v, ctx, "bold");
     else
         return false;
     return true;

@@ -227,7 +227,7 @@ void RenderView::buildTextMeshes(Engine& e, const Camera& cam) {
         std::uint8_t rgba[4] = {toByte(c.x * c.w), toByte(c.y * c.w), toByte(c.z * c.w), toByte(c.w)};
         const std::size_t first = f_.text3d.size();
         layoutText(
-            atlas_, lines_, tm->text, false, px, 0.0f, tm->align,
+            atlas_, lines_, tm->text, tm->bold, px, 0.0f, tm->align,
             [&](int lineCount, float lineH, float) {
                 // A text mesh is centred on its object vertically; its x is the anchor for the alignment.
                 float blockH = (lineCount - 1) * lineH + lineH;

@@ -171,6 +171,7 @@ class TextMesh : public Component {
     float characterSize = 0.1f;
     Vec4 color{1.0f};
     TextAlign align = TextAlign::Center;
+    bool bold = false;
     bool loadProperty(std::string_view key, const nlohmann::json& value, LoadContext& ctx) override;
 };
 
