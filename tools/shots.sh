@@ -26,7 +26,8 @@ trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export MESA_SHADER_CACHE_DIR="$work/mesa-cache"
 
-shapes=(540x960 1080x1920 1080x2160 1080x2340 1080x2400 540x1200 720x1600 1440x3200 1536x2048)
+# The last three: a tablet held upright, and landscape browser tabs.
+shapes=(540x960 1080x1920 1080x2160 1080x2340 1080x2400 540x1200 720x1600 1440x3200 1536x2048 820x1180 1180x820 915x412)
 mapfile -t scenes < <(ls content/scenes | sed -n 's/\.json$//p' | grep -v '^Test')
 mapfile -t levels < <(printf '%s\n' "${scenes[@]}" | grep '^Level[0-9]')
 langs=(en de fr es it hu sk pl tr gr pt nl ru)
