@@ -33,9 +33,11 @@ target_link_libraries(voltikon-icon PRIVATE voltikon_device)
 target_link_options(voltikon-icon PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 add_dependencies(voltikon-web voltikon-icon)
 set(VOLTIKON_ICON_RECIPE ${CMAKE_SOURCE_DIR}/content/pictures/GUI/cutscene_machine.json)
-# The page, and the offline cache's list of every file of this version.
+# The page, the content's pages, and the offline cache's list of every file of this version.
 add_custom_command(TARGET voltikon-web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${VOLTIKON_WEB_SRC}/site ${VOLTIKON_SITE}
+  # The pages the game's links open (content/pages/), beside the page, so the offline cache holds them.
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/pages ${VOLTIKON_SITE}
   COMMAND node --no-experimental-fetch $<TARGET_FILE:voltikon-icon> ${VOLTIKON_ICON_RECIPE} 192 ${VOLTIKON_SITE}/icon-192.png
   COMMAND node --no-experimental-fetch $<TARGET_FILE:voltikon-icon> ${VOLTIKON_ICON_RECIPE} 512 ${VOLTIKON_SITE}/icon-512.png
   COMMAND node ${VOLTIKON_WEB_SRC}/make_offline.js ${VOLTIKON_SITE}

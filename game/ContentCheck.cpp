@@ -8,6 +8,8 @@
 #include "voltikon/platform/Picture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -138,6 +140,29 @@ ContentReport checkContent(const fs::path& contentDir, const fs::path& levelScri
             }
         });
     }
+
+    // A link without a scheme names a page of the content (content/pages/), and its section.
+    const fs::path linksFile = contentDir / "texts" / "links.json";
+    std::vector<std::pair<std::string, std::string>> links;
+    attempt("links", [&] {
+        for (const auto& [key, v] : r.json(linksFile, "link settings").at("links").items())
+            links.emplace_back(key, v.get<std::string>());
+    });
+    for (const auto& [key, url] : links)
+        attempt("link " + key, [&] {
+            if (url.find("://") != std::string::npos) return;
+            const std::size_t hash = url.find('#');
+            const fs::path page = contentDir / "pages" / url.substr(0, hash);
+            std::ifstream in(page);
+            if (!in)
+                throw ContentError(linksFile.string() + ": link \"" + key + "\" names " + page.string() +
+                                   ", which is not there");
+            const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string section = hash == std::string::npos ? "" : url.substr(hash + 1);
+            if (!section.empty() && html.find("id=\"" + section + "\"") == std::string::npos)
+                throw ContentError(linksFile.string() + ": link \"" + key + "\": " + page.string() +
+                                   " has no section \"" + section + "\"");
+        });
 
     // The level records, and the level table they make.
     std::span<const LevelSlot> levels;

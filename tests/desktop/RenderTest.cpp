@@ -619,6 +619,15 @@ TEST_F(Render, SystemLanguageDataFolderAndLinks) {
     Booted b = boot("Demo", fixtureContent());
     b.engine().os().openUrl("https://example.org/voltikon");
     EXPECT_EQ(b.engine().os().lastOpenedUrl, "https://example.org/voltikon");
+    // A page of the content opens from the disk, at its section; an address with a scheme as it is.
+    const std::filesystem::path content = VOLTIKON_CONTENT_DIR;
+    const std::string page = desktop::SdlBackend::linkTarget(content, "links.html#rate");
+    EXPECT_EQ(page,
+              "file://" +
+                  std::filesystem::absolute(content / "pages" / "links.html").lexically_normal().string() +
+                  "#rate");
+    EXPECT_TRUE(std::filesystem::is_regular_file(page.substr(7, page.find('#') - 7))) << page;
+    EXPECT_EQ(desktop::SdlBackend::linkTarget(content, "https://example.org/a#b"), "https://example.org/a#b");
 }
 
 // Drawing again only where pieces changed must give the picture that drawing everything gives: a rectangle

@@ -25,6 +25,11 @@ TEST(ContentCheck, ReportsEveryBrokenFileOfTheFixtures) {
     // Its one level record names a scene it does not have and no hint.
     EXPECT_TRUE(reported("levels.json, slot 0 (Level0113): the scene Level0113 does not exist"));
     EXPECT_TRUE(reported("levels.json, slot 0 (Level0113): has no hint marks"));
+    // A link to a page of the content needs the page and its section; an address is not looked at.
+    EXPECT_TRUE(reported("link \"missingPage\" names"));
+    EXPECT_TRUE(reported("link \"missingSection\": "));
+    EXPECT_FALSE(reported("goodPage"));
+    EXPECT_FALSE(reported("atAddress"));
     EXPECT_GT(report.checked, int(report.errors.size()));
 }
 

@@ -157,6 +157,7 @@ void SdlBackend::connect(Engine& engine) {
     fingers_.setSink(sink_);
     updateSize(engine);
     connectServices(engine);
+    contentDir_ = engine.resources().contentDir();
     engine.os().reducedMotion = device::tunables().reducedMotion;
     if (audioDevice_) {
         engine.mixer().setOutputEnabled(true);
@@ -168,7 +169,16 @@ void SdlBackend::startRenderingSounds(Engine& engine) {
     if (audioDevice_) engine.resources().renderSounds(true);
 }
 
-void SdlBackend::openLink(const std::string& url) {
+std::string SdlBackend::linkTarget(const std::filesystem::path& contentDir, const std::string& link) {
+    if (link.find("://") != std::string::npos) return link;
+    const std::size_t hash = link.find('#');
+    const std::filesystem::path page = std::filesystem::absolute(contentDir / "pages" / link.substr(0, hash));
+    return "file://" + page.lexically_normal().string() +
+           (hash == std::string::npos ? "" : link.substr(hash));
+}
+
+void SdlBackend::openLink(const std::string& link) {
+    const std::string url = linkTarget(contentDir_, link);
     // Without a display there is nobody to show a browser to; the link is still recorded by the engine.
     if (headless_) {
         std::cerr << "voltikon: link not opened without a display: " << url << "\n";

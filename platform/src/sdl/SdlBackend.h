@@ -7,6 +7,7 @@
 #include "voltikon/platform/Backend.h"
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ class SdlBackend final : public Backend {
     // SDL's per-user folder for the app (empty when SDL has none).
     std::filesystem::path dataFolder() const override;
     void openLink(const std::string& url) override;
+    // What a link opens: one with a scheme as it is, one without (a page of the content, content/pages/,
+    // and its section) as a file address on the disk, so it works offline.
+    static std::string linkTarget(const std::filesystem::path& contentDir, const std::string& link);
     // True for drivers without a screen (offscreen, dummy): nobody is there to see a browser open.
     bool headless() const { return headless_; }
 
@@ -100,6 +104,7 @@ class SdlBackend final : public Backend {
     void leave();
 
   private:
+    std::filesystem::path contentDir_; // where a link to a page of the content is found
     bool keepBackBuffer();
     void updateSize(Engine& engine);
     void pumpAudio(Engine& engine);

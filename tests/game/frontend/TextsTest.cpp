@@ -354,8 +354,16 @@ TEST(TextsLinks, EveryLinkIsSetAndDocumented) {
     const auto doc = nlohmann::json::parse(in);
     for (const char* key : {"fullEditionStore", "thisEditionStore", "studioFacebook", "studioTwitter"}) {
         ASSERT_TRUE(doc["links"].contains(key)) << key;
+        // A page of the content that works offline, or a real address.
         const std::string url = doc["links"][key].get<std::string>();
-        EXPECT_EQ(url.rfind("https://", 0), 0u) << key;
+        if (url.find("://") == std::string::npos) {
+            const auto page =
+                std::filesystem::path(VOLTIKON_CONTENT_DIR) / "pages" / url.substr(0, url.find('#'));
+            EXPECT_TRUE(std::filesystem::is_regular_file(page)) << key << ": " << page;
+        } else {
+            EXPECT_EQ(url.rfind("https://", 0), 0u) << key;
+            EXPECT_EQ(url.find("example.org"), std::string::npos) << key << ": a placeholder";
+        }
         EXPECT_TRUE(doc["about"].contains(key)) << key;
     }
 }
