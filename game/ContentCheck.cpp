@@ -148,8 +148,10 @@ ContentReport checkContent(const fs::path& contentDir, const fs::path& levelScri
         for (const auto& [key, v] : r.json(linksFile, "link settings").at("links").items())
             links.emplace_back(key, v.get<std::string>());
     });
-    for (const auto& [key, url] : links)
-        attempt("link " + key, [&] {
+    for (const auto& link : links)
+        attempt("link " + link.first, [&] {
+            const std::string& key = link.first;
+            const std::string& url = link.second;
             if (url.find("://") != std::string::npos) return;
             const std::size_t hash = url.find('#');
             const fs::path page = contentDir / "pages" / url.substr(0, hash);
