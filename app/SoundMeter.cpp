@@ -17,28 +17,6 @@ double db(double x) {
     return x > 0 ? 20.0 * std::log10(x) : -200.0;
 }
 
-// A biquad in direct form I.
-struct Biquad {
-    double b0, b1, b2, a1, a2;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    double operator()(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
-// The loudness standard's K weighting at 48 kHz: a high shelf for the head, then a high-pass.
-Biquad shelf() {
-    return {1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585};
-}
-Biquad highpass() {
-    return {1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
-}
-
 } // namespace
 
 std::vector<float> resampleTo48k(const std::vector<float>& in, int rate) {
@@ -82,7 +60,7 @@ SoundFigures measure(const std::vector<float>& s) {
     if (frames == 0) return f;
 
     // Loudness: mean squares of 400 ms blocks every 100 ms, gated at -70 LUFS and then 10 LU under the mean.
-    Biquad sl = shelf(), sr = shelf(), hl = highpass(), hr = highpass();
+    dsp::Biquad sl = dsp::kWeightingShelf(48000), sr = sl, hl = dsp::kWeightingHighpass(48000), hr = hl;
     std::vector<double> energy(frames); // left and right summed
     for (std::size_t i = 0; i < frames; ++i) {
         const double l = hl(sl(s[2 * i])), r = hr(sr(s[2 * i + 1]));

@@ -1,7 +1,11 @@
 #include "voltikon/platform/Synth.h"
 
+#include "voltikon/platform/Dsp.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -126,6 +130,28 @@ TEST(SynthContent, EveryRecipeRendersAnAudibleCleanSoundOfItsLength) {
         }
         EXPECT_EQ(s, render(e.path)) << "two renders differ";
     }
+}
+
+// A recipe that sets its loudness sounds that loud, measured as the mixer's clips are (the peak stays in
+// range as well: the clamp would otherwise flatten a loud clip).
+TEST(SynthContent, RecipesLandOnTheirLoudness) {
+    int withLoudness = 0;
+    for (const auto& e : kSoundTable) {
+        SCOPED_TRACE(e.path);
+        const json recipe = readJson(kSounds / (std::string(e.path) + ".json"));
+        const auto s = voltikon::renderSoundRecipe(recipe, kRate);
+        const double measured = voltikon::dsp::clipLoudness(s, kRate, e.kind == Kind::Loop);
+        float peak = 0;
+        for (float x : s)
+            peak = std::max(peak, std::fabs(x));
+        if (std::getenv("VOLTIKON_SOUND_TABLE"))
+            std::printf("%-28s %7.1f LUFS  peak %6.1f dBFS\n", e.path, measured, 20 * std::log10(peak));
+        if (!recipe.contains("loudness")) continue;
+        ++withLoudness;
+        EXPECT_NEAR(measured, recipe["loudness"].get<double>(), 1.0);
+        EXPECT_LT(peak, 0.99f);
+    }
+    EXPECT_GT(withLoudness, 0);
 }
 
 TEST(SynthContent, MoreStarsGiveALongerJingle) {
@@ -276,6 +302,91 @@ TEST(Synth, RejectsMalformedRecipesNamingTheProblem) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("sample rate 0"), std::string::npos) << e.what();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dsp, BiquadResponseAtItsCentre) {
+    using K = voltikon::dsp::Biquad::Kind;
+    struct Case {
+        K kind;
+        double gainDb;
+        double atCentreDb, belowDb, aboveDb; // at the centre, an octave and a half under and over it
+    };
+    // q 2 at 2 kHz; "below" and "above" bound the response away from the centre (a bound, not a figure).
+    const Case cases[] = {
+        {K::Bandpass, 0, 0.0, -10.0, -10.0}, {K::Peaking, 9, 9.0, 2.0, 2.0},
+        {K::Peaking, -9, -9.0, -2.0, -2.0},  {K::Lowpass, 0, 6.02, 1.0, -15.0},
+        {K::Highpass, 0, 6.02, -15.0, 1.0},
+    };
+    constexpr int rate = 48000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind) * 100 + c.gainDb);
+        const auto f = voltikon::dsp::Biquad::design(c.kind, 2000, 2, c.gainDb, rate);
+        auto db = [&](double hz) { return 20 * std::log10(f.magnitude(hz, rate)); };
+        EXPECT_NEAR(db(2000), c.atCentreDb, 0.05);
+        const double below = db(2000 / 2.83), above = db(2000 * 2.83);
+        if (c.kind == K::Lowpass) {
+            EXPECT_NEAR(below, c.belowDb, 1.0);
+            EXPECT_LT(above, c.aboveDb);
+        } else if (c.kind == K::Highpass) {
+            EXPECT_LT(below, c.belowDb);
+            EXPECT_NEAR(above, c.aboveDb, 1.0);
+        } else if (c.gainDb >= 0) {
+            EXPECT_LT(below, c.belowDb);
+            EXPECT_LT(above, c.aboveDb);
+        } else {
+            EXPECT_GT(below, c.belowDb);
+            EXPECT_GT(above, c.aboveDb);
+        }
+        // The coefficients' response is the filter's: a steady tone through it comes out at that gain.
+        auto run = f;
+        double in = 0, out = 0;
+        for (int i = 0; i < rate / 2; ++i) {
+            const double x = std::sin(2 * 3.14159265358979 * 2000 * i / rate), y = run(x);
+            if (i >= rate / 4) in += x * x, out += y * y;
+        }
+        EXPECT_NEAR(10 * std::log10(out / in), c.atCentreDb, 0.1);
+    }
+}
+
+// The loudness standard's reference: a 997 Hz sine at full scale in one channel reads -3.01 LUFS.
+TEST(Dsp, ClipLoudnessReadsTheReferenceTone) {
+    for (int rate : {44100, 48000}) {
+        std::vector<float> tone(static_cast<std::size_t>(rate));
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.1f * float(std::sin(2 * 3.14159265358979 * 997 * double(i) / rate));
+        EXPECT_NEAR(voltikon::dsp::clipLoudness(tone, rate, false), -23.01, 0.1) << rate;
+        EXPECT_NEAR(voltikon::dsp::clipLoudness(tone, rate, true), -23.01, 0.1) << rate;
+        // A 100 ms burst is heard over a 400 ms window: a quarter of the energy, 6 dB down.
+        tone.resize(std::size_t(rate / 10));
+        EXPECT_NEAR(voltikon::dsp::clipLoudness(tone, rate, false), -29.03, 0.1) << rate;
+    }
+    EXPECT_EQ(voltikon::dsp::clipLoudness(std::vector<float>(4800, 0.0f), 48000, false), -200.0);
+}
+
+TEST(Synth, LoudnessSetsTheClipsLevel) {
+    const char* recipes[] = {
+        R"({"loudness": -28, "layers": [{"wave": "noise", "lowpass": 3000, "duration": 0.05,
+            "env": {"shape": "exp", "attack": 0, "decay": 0.01}}]})",
+        R"({"loudness": -30, "duration": 1, "loop": true,
+            "layers": [{"wave": "saw", "freq": 110, "env": {"shape": "flat"}}]})",
+        R"({"type": "sequence", "tempo": 120, "loudness": -18, "tracks": [
+            {"instrument": {"wave": "triangle"}, "notes": [["C4", 1], ["G4", 1]]}]})",
+    };
+    for (const char* text : recipes) {
+        SCOPED_TRACE(text);
+        const json recipe = json::parse(text);
+        const auto s = voltikon::renderSoundRecipe(recipe, kRate);
+        EXPECT_NEAR(voltikon::dsp::clipLoudness(s, kRate, recipe.value("loop", false)),
+                    recipe["loudness"].get<double>(), 0.05);
+    }
+    EXPECT_THROW(voltikon::renderSoundRecipe(json::parse(R"({"loudness": -20, "normalize": 0.5,
+        "layers": [{"wave": "sine", "freq": 440, "duration": 0.1}]})"),
+                                             kRate),
+                 std::runtime_error);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "voltikon/platform/Synth.h"
 
+#include "voltikon/platform/Dsp.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -285,6 +287,7 @@ struct Plan {
     double crossfade = 0;
     double gain = 1;
     double normalize = 0;
+    double loudness = 0; // LUFS when set (negative)
     bool ducksMusic = false;
 
     void add(const Event& e) {
@@ -300,6 +303,9 @@ void parseCommon(const json& r, Plan& p) {
         p.ducksMusic = d->get<bool>();
     }
     p.normalize = number(r, "normalize", "", 0, 0.01, 1);
+    // The clip's own loudness, set instead of its peak, so that sounds of different shapes match by ear.
+    p.loudness = number(r, "loudness", "", 0, -60, -3);
+    if (p.loudness < 0 && p.normalize > 0) fail("loudness", "and \"normalize\" exclude each other");
     auto it = r.find("loop");
     if (it == r.end() || (it->is_boolean() && !it->get<bool>())) return;
     if (it->is_boolean()) {
@@ -329,7 +335,7 @@ double defaultGate(const Voice& v, const Plan& p, double start, const std::strin
 }
 
 void parseSound(const json& r, Plan& p) {
-    checkKeys(r, "", {"type", "layers", "duration", "loop", "gain", "normalize", "ducksMusic"});
+    checkKeys(r, "", {"type", "layers", "duration", "loop", "gain", "normalize", "loudness", "ducksMusic"});
     parseCommon(r, p);
     p.length = number(r, "duration", "", -1, 0.001, kMaxSeconds);
     if (p.loop != Loop::None && p.length < 0) fail("", "a looping sound needs a \"duration\"");
@@ -449,7 +455,8 @@ void collectPattern(const json& track, const std::string& where, double& beat, s
 }
 
 void parseSequence(const json& r, Plan& p) {
-    checkKeys(r, "", {"type", "tempo", "beats", "loop", "gain", "normalize", "ducksMusic", "tracks"});
+    checkKeys(r, "",
+              {"type", "tempo", "beats", "loop", "gain", "normalize", "loudness", "ducksMusic", "tracks"});
     parseCommon(r, p);
     if (p.loop == Loop::Crossfade)
         fail("loop", "a sequence loops by wrapping its tails around; use \"loop\": true");
@@ -807,6 +814,9 @@ std::vector<float> render(const Plan& p, int rate, std::size_t length, const std
         for (float s : out)
             peak = std::max(peak, std::fabs(s));
         if (peak > 0) scale = static_cast<float>(p.normalize) / peak;
+    } else if (p.loudness < 0) {
+        const double measured = dsp::clipLoudness(out, rate, p.loop != Loop::None);
+        if (measured > -200.0) scale = static_cast<float>(std::pow(10.0, (p.loudness - measured) / 20.0));
     }
     for (float& s : out)
         s = std::clamp(s * scale, -1.0f, 1.0f);

@@ -2,6 +2,7 @@
 // Small signal-processing pieces the mixer and the sound report share.
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace voltikon::dsp {
 
@@ -56,5 +57,37 @@ class TruePeakLimiter {
     double meanSum_ = kLookahead;
     float minGainSeen_ = 1.0f;
 };
+
+// A second-order filter section (direct form I, in double: the loudness filters sit near DC, where single
+// precision drifts). The designs are the usual audio-cookbook ones.
+struct Biquad {
+    enum class Kind { Lowpass, Highpass, Bandpass, Peaking, HighShelf };
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    // freq in Hz, q the quality; gainDb only for the peaking and shelving kinds. A band-pass has a gain of 1
+    // (0 dB) at its centre.
+    static Biquad design(Kind kind, double freq, double q, double gainDb, int sampleRate);
+    double operator()(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+    void reset() { x1 = x2 = y1 = y2 = 0; }
+    // The magnitude of the response at freq, from the coefficients.
+    double magnitude(double freq, int sampleRate) const;
+};
+
+// The loudness standard's K weighting (a high shelf for the head, then a high-pass) at any rate.
+Biquad kWeightingShelf(int sampleRate);
+Biquad kWeightingHighpass(int sampleRate);
+
+// Loudness of one mono clip in LUFS, K-weighted as the loudness standard weighs a channel. A one-shot is as
+// loud as its loudest 400 ms (a short click is heard over that window, so it counts as spread over it); a
+// loop is measured as it plays, round and round: the gated mean of its 400 ms blocks. -200 for silence.
+double clipLoudness(const std::vector<float>& mono, int sampleRate, bool loop);
 
 } // namespace voltikon::dsp
