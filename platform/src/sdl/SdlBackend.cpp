@@ -36,7 +36,11 @@ constexpr std::size_t kMaxQueuedFloats = std::size_t(kAudioSampleRate) * 2 * 15 
 constexpr std::size_t kKeptFloats = std::size_t(kAudioSampleRate) * 2 * 6 / 100;
 } // namespace
 
-SdlBackend::SdlBackend() : ring_(kRingFloats, kMaxQueuedFloats, kKeptFloats) {}
+// A dry ring fades out (and back in) over 3 ms: short enough to keep the sound's timing, long enough not to
+// click.
+constexpr std::size_t kFadeFrames = std::size_t(kAudioSampleRate) * 3 / 1000;
+
+SdlBackend::SdlBackend() : ring_(kRingFloats, kMaxQueuedFloats, kKeptFloats, kFadeFrames) {}
 
 SdlBackend::~SdlBackend() {
     if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);

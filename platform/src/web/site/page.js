@@ -290,6 +290,7 @@
   // touch, so the context is made on the first one.
   var audio = null, ring = new Float32Array(44100 * 2), readAt = 0, writeAt = 0;
   var maxQueued = Math.floor(44100 * 0.15) * 2;
+  var FADE = Math.floor(44100 * 0.003), fadeIn = 0, fadeOut = 0, lastL = 0, lastR = 0;
   function queued() { return (writeAt - readAt + ring.length) % ring.length; }
   function pushAudio(samples) {
     for (var i = 0; i < samples.length; i++) { ring[writeAt] = samples[i]; writeAt = (writeAt + 1) % ring.length; }
@@ -305,8 +306,16 @@
     node.onaudioprocess = function (e) {
       var l = e.outputBuffer.getChannelData(0), r = e.outputBuffer.getChannelData(1);
       for (var i = 0; i < l.length; i++) {
-        if (readAt === writeAt) { l[i] = r[i] = 0; continue; }
-        l[i] = ring[readAt]; r[i] = ring[readAt + 1]; readAt = (readAt + 2) % ring.length;
+        if (readAt === writeAt) {
+          // Dry: the last frame fades out over 3 ms rather than stepping to silence (a click).
+          if (fadeOut > 0) { fadeOut--; l[i] = lastL * fadeOut / (FADE + 1); r[i] = lastR * fadeOut / (FADE + 1); }
+          else l[i] = r[i] = 0;
+          fadeIn = 0;
+          continue;
+        }
+        var g = fadeIn < FADE ? ++fadeIn / (FADE + 1) : 1; // and what comes after fades in
+        l[i] = lastL = ring[readAt] * g; r[i] = lastR = ring[readAt + 1] * g; readAt = (readAt + 2) % ring.length;
+        fadeOut = FADE;
       }
     };
     node.connect(audio.destination);
