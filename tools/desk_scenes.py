@@ -210,10 +210,13 @@ def level0306():
 
 def level0307():
     xs = [-1.1, 0.0, 1.1]
-    # Switch k's line runs down to its own depth, across to the button it arms, and down to it.
-    arms = {0: 2, 1: 0, 2: 1}
-    prints = []
-    for k, depth in zip(range(3), (0.05, 0.3, 0.55)):
+    # Switches 2 and 3 run down to their own depth, across to the button they arm, and down to it. Switch 1's
+    # line goes round the outside and feeds button 3 from below: straight across it would run down switch 3's
+    # own line, and the two would read as one (switch 3 to button 3).
+    arms = {1: 0, 2: 1}
+    prints = [line(xs[0], -0.15, xs[0], -0.05), line(xs[0], -0.05, -1.75, -0.05), line(-1.75, -0.05, -1.75, 2.45),
+              line(-1.75, 2.45, xs[2], 2.45), line(xs[2], 2.45, xs[2], 2.05)]
+    for k, depth in ((1, 0.3), (2, 0.55)):
         sx, bx = xs[k], xs[arms[k]]
         prints += [line(sx, -0.15, sx, depth), line(sx, depth, bx, depth), line(bx, depth, bx, 0.95)]
     prints += [strip(x, 1.4, 0.9, 1.3) for x in xs]
