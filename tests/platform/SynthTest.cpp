@@ -389,4 +389,60 @@ TEST(Synth, LoudnessSetsTheClipsLevel) {
                  std::runtime_error);
 }
 
+// A struck body rings at its partial's frequency and dies away at its decay, after the strike has stopped.
+TEST(Synth, BodyRingsAtItsPartialAndDecays) {
+    const json recipe = json::parse(R"({"duration": 0.3, "layers": [{"wave": "noise", "duration": 0.003,
+        "env": {"shape": "flat"}, "body": [{"freq": 2000, "decay": 0.05, "gain": 1}]}]})");
+    const auto s = voltikon::renderSoundRecipe(recipe, kRate);
+    ASSERT_EQ(s.size(), std::size_t(0.3 * kRate));
+    EXPECT_NEAR(measuredFrequency(s, std::size_t(0.02 * kRate), std::size_t(0.2 * kRate)), 2000, 10);
+    auto energy = [&](double from, double to) {
+        double e = 0;
+        for (std::size_t i = std::size_t(from * kRate); i < std::size_t(to * kRate); ++i)
+            e += double(s[i]) * s[i];
+        return e;
+    };
+    // Amplitude falls by e every 50 ms: energy by e^2.
+    EXPECT_NEAR(std::log(energy(0.05, 0.1) / energy(0.1, 0.15)), 2.0, 0.1);
+}
+
+// A resonant filter picks its band out of noise: most of the energy within half an octave of its centre.
+TEST(Synth, ResonantFiltersShapeALayer) {
+    struct Case {
+        const char* filter;
+        double lowShare; // share of energy below 1 kHz (about 0.05 of plain noise)
+        bool below;
+    };
+    const Case cases[] = {
+        {R"([{"type": "bandpass", "freq": 3000, "q": 4}])", 0.1, true},
+        {R"([{"type": "peaking", "freq": 300, "q": 1, "gain": 18}])", 0.2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        const json recipe =
+            json::parse(R"({"layers": [{"wave": "noise", "duration": 0.5, "env": {"shape": "flat"},
+            "filters": )" +
+                        std::string(c.filter) + "}]}");
+        const auto s = voltikon::renderSoundRecipe(recipe, kRate);
+        // Low band by a steep-enough cascade of the core's own low-pass.
+        auto lp1 =
+            voltikon::dsp::Biquad::design(voltikon::dsp::Biquad::Kind::Lowpass, 1000, 0.7071, 0, kRate);
+        auto lp2 = lp1;
+        double low = 0, all = 0;
+        for (float x : s) {
+            const double y = lp2(lp1(x));
+            low += y * y;
+            all += double(x) * x;
+        }
+        if (c.below)
+            EXPECT_LT(low / all, c.lowShare);
+        else
+            EXPECT_GT(low / all, c.lowShare);
+    }
+    EXPECT_THROW(voltikon::renderSoundRecipe(json::parse(R"({"layers": [{"wave": "noise", "duration": 0.1,
+        "filters": [{"type": "bandpass", "freq": 3000, "gain": 6}]}]})"),
+                                             kRate),
+                 std::runtime_error);
+}
+
 } // namespace

@@ -51,8 +51,8 @@ std::string item(const std::string& where, std::size_t i) {
 using Keys = std::vector<std::string>;
 
 // Keys shared by layers and instruments.
-const Keys kVoiceKeys = {"wave", "duty", "gain",    "env",  "lowpass", "highpass", "tremolo",
-                         "freq", "note", "freqEnd", "bend", "glide",   "seed"};
+const Keys kVoiceKeys = {"wave", "duty",    "gain", "env",   "lowpass", "highpass", "tremolo", "freq",
+                         "note", "freqEnd", "bend", "glide", "seed",    "filters",  "body"};
 
 Keys operator+(Keys a, const Keys& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -168,6 +168,23 @@ struct Voice {
     double endRatio = 1;  // end frequency / start frequency
     double frequency = 0; // own pitch in Hz, 0 = none
     std::uint32_t seed = 0;
+    // Resonant filters after the one-pole ones, in order.
+    struct Filter {
+        dsp::Biquad::Kind kind;
+        double freq, q, gainDb;
+    };
+    std::vector<Filter> filters;
+    // The body the layer strikes: damped partials that ring from its sound, added to it.
+    struct Mode {
+        double freq, decay, gain;
+    };
+    std::vector<Mode> body;
+    double bodyTail() const {
+        double t = 0;
+        for (const Mode& m : body)
+            t = std::max(t, m.decay * std::log(1000.0)); // down to -60 dB
+        return t;
+    }
 };
 
 // One note of one voice, ready to render.
@@ -242,6 +259,46 @@ Voice parseVoice(const json& obj, const std::string& where) {
         v.tremoloDepth = requiredNumber(t, "depth", at, 0, 1);
     }
     v.seed = static_cast<std::uint32_t>(integer(obj, "seed", where, 0, 0, 1 << 30));
+    if (auto f = obj.find("filters"); f != obj.end()) {
+        const std::string at = child(where, "filters");
+        if (!f->is_array() || f->empty() || f->size() > 8) fail(at, "must be an array of 1 to 8 filters");
+        for (std::size_t i = 0; i < f->size(); ++i) {
+            const json& spec = (*f)[i];
+            const std::string fat = at + "[" + std::to_string(i) + "]";
+            checkKeys(spec, fat, {"type", "freq", "q", "gain"});
+            auto t = spec.find("type");
+            const std::string type = t != spec.end() && t->is_string() ? t->get<std::string>() : "";
+            Voice::Filter filter{};
+            if (type == "bandpass")
+                filter.kind = dsp::Biquad::Kind::Bandpass;
+            else if (type == "peaking")
+                filter.kind = dsp::Biquad::Kind::Peaking;
+            else if (type == "lowpass")
+                filter.kind = dsp::Biquad::Kind::Lowpass;
+            else if (type == "highpass")
+                filter.kind = dsp::Biquad::Kind::Highpass;
+            else
+                fail(child(fat, "type"), "must be \"bandpass\", \"peaking\", \"lowpass\" or \"highpass\"");
+            filter.freq = requiredNumber(spec, "freq", fat, 20, kMaxFrequency);
+            filter.q = number(spec, "q", fat, 0.7071, 0.1, 100);
+            if (spec.contains("gain") && filter.kind != dsp::Biquad::Kind::Peaking)
+                fail(child(fat, "gain"), "only a peaking filter has a gain");
+            filter.gainDb = number(spec, "gain", fat, 0, -40, 40);
+            v.filters.push_back(filter);
+        }
+    }
+    if (auto b = obj.find("body"); b != obj.end()) {
+        const std::string at = child(where, "body");
+        if (!b->is_array() || b->empty() || b->size() > 8) fail(at, "must be an array of 1 to 8 partials");
+        for (std::size_t i = 0; i < b->size(); ++i) {
+            const json& spec = (*b)[i];
+            const std::string mat = at + "[" + std::to_string(i) + "]";
+            checkKeys(spec, mat, {"freq", "decay", "gain"});
+            v.body.push_back({requiredNumber(spec, "freq", mat, 20, kMaxFrequency),
+                              requiredNumber(spec, "decay", mat, 0.0005, 2),
+                              number(spec, "gain", mat, 1, 0, 4)});
+        }
+    }
 
     const bool hasFreq = obj.contains("freq"), hasNote = obj.contains("note");
     if (hasFreq && hasNote) fail(where, "give either \"freq\" or \"note\", not both");
@@ -673,7 +730,7 @@ void renderEvent(const Event& e, int rate, std::vector<float>& out, std::size_t 
     const Voice& v = *e.voice;
     const double sr = rate;
     const long long first = std::llround(e.start * sr);
-    long long count = std::llround((e.gate + v.env.tail()) * sr);
+    long long count = std::llround((e.gate + std::max(v.env.tail(), v.bodyTail())) * sr);
     if (loopLength == 0) count = std::min(count, static_cast<long long>(out.size()) - first);
     if (count <= 0) return;
 
@@ -702,6 +759,19 @@ void renderEvent(const Event& e, int rate, std::vector<float>& out, std::size_t 
     double tremPhase = 0;
     const double tremInc = v.tremoloRate / sr;
     const float gain = static_cast<float>(e.gain);
+    std::vector<dsp::Biquad> filters;
+    for (const Voice::Filter& f : v.filters)
+        filters.push_back(dsp::Biquad::design(f.kind, std::min(f.freq, 0.45 * sr), f.q, f.gainDb, rate));
+    // Each partial is a two-pole resonator, scaled to its gain at its own frequency.
+    struct Resonator {
+        double c1, c2, b0, y1 = 0, y2 = 0;
+    };
+    std::vector<Resonator> body;
+    for (const Voice::Mode& m : v.body) {
+        const double r = std::exp(-1.0 / (m.decay * sr)), w = 2.0 * kPi * std::min(m.freq, 0.45 * sr) / sr;
+        const double b0 = (1.0 - r) * std::sqrt(1.0 - 2.0 * r * std::cos(2.0 * w) + r * r);
+        body.push_back({2.0 * r * std::cos(w), -r * r, b0 * m.gain});
+    }
 
     // Writing position; a looping sound wraps its tails around to the beginning.
     const std::size_t wrapAt = loopLength > 0 ? loopLength : out.size();
@@ -717,6 +787,9 @@ void renderEvent(const Event& e, int rate, std::vector<float>& out, std::size_t 
             for (int j = 0; j < n; ++j)
                 wave[j] -= level[j];
         }
+        for (dsp::Biquad& f : filters)
+            for (int j = 0; j < n; ++j)
+                wave[j] = static_cast<float>(f(wave[j]));
         env.fill(level, done, n);
         if (tremInc > 0)
             for (int j = 0; j < n; ++j) {
@@ -725,11 +798,24 @@ void renderEvent(const Event& e, int rate, std::vector<float>& out, std::size_t 
                 tremPhase += tremInc;
                 if (tremPhase >= 1.0) tremPhase -= 1.0;
             }
+        for (int j = 0; j < n; ++j)
+            wave[j] *= level[j] * gain;
+        if (!body.empty())
+            for (int j = 0; j < n; ++j) {
+                double ring = 0;
+                for (Resonator& m : body) {
+                    const double y = m.b0 * wave[j] + m.c1 * m.y1 + m.c2 * m.y2;
+                    m.y2 = m.y1;
+                    m.y1 = y;
+                    ring += y;
+                }
+                wave[j] += static_cast<float>(ring);
+            }
         for (int j = 0; j < n;) {
             const int run = static_cast<int>(std::min<std::size_t>(n - j, wrapAt - pos));
             float* dst = out.data() + pos;
             for (int k = 0; k < run; ++k)
-                dst[k] += wave[j + k] * level[j + k] * gain;
+                dst[k] += wave[j + k];
             j += run;
             pos += run;
             if (pos == wrapAt) pos = 0;
@@ -743,7 +829,8 @@ std::size_t checkedLength(const Plan& p, int rate) {
     if (seconds < 0) {
         seconds = 0;
         for (const Event& e : p.events)
-            seconds = std::max(seconds, e.start + e.gate + e.voice->env.tail());
+            seconds =
+                std::max(seconds, e.start + e.gate + std::max(e.voice->env.tail(), e.voice->bodyTail()));
     }
     if (seconds <= 0) fail("", "is silent: it has no notes");
     if (seconds > kMaxSeconds)
