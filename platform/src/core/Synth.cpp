@@ -348,7 +348,9 @@ struct Plan {
     bool ducksMusic = false;
 
     void add(const Event& e) {
-        if (events.size() >= kMaxEvents) fail("", "more than " + std::to_string(kMaxEvents) + " notes");
+        // A literal: GCC's array-bounds check misreads the inlined concatenation here.
+        static_assert(kMaxEvents == 100000);
+        if (events.size() >= kMaxEvents) fail("", "more than 100000 notes");
         events.push_back(e);
     }
 };
