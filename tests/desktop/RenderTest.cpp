@@ -855,3 +855,76 @@ TEST_F(Render, TextsLookTheSameAfterTheGlyphAtlasGrew) {
     r.setAlwaysRedraw(false);
     EXPECT_TRUE(after.rgba == before.rgba) << changedShare(before, after) << " of the pixels differ";
 }
+
+// While the view turns every frame draws the whole machine again: parts alike share a draw, so a turn costs
+// few calls in every scene the player turns (drawn coarse, as on a phone's screen, and sharp, as on a small
+// one), and the picture is the one that drawing each part by itself (tile by tile where a large part is lit
+// so) gives. But for a few pixels: where faces of two parts lie at one depth, the one drawn last shows, and
+// a shared draw changes which that is.
+TEST_F(Render, ATurnDrawsEverySceneInFewCallsAndTheSamePicture) {
+    constexpr int kMostDraws = 24;
+    gfx::GlRenderer& r = window()->renderer();
+    struct Restore {
+        gfx::GlRenderer& r;
+        ~Restore() {
+            r.setMotionScale(0.5f);
+            r.setBatchTurns(true);
+        }
+    } restore{r};
+    int turned = 0, worst = 0;
+    std::string worstScene;
+    for (const std::string& name : Resources(VOLTIKON_CONTENT_DIR).sceneNames()) {
+        SCOPED_TRACE(name);
+        Booted b = boot(name);
+        Engine& e = b.engine();
+        GameObject* pivot = e.find("CameraPivot");
+        if (!pivot) continue; // nothing the player turns
+        Driver(e).wait(0.3f);
+        GameObject& cam = *pivot;
+        const Quat start = cam.localRotation();
+        // A scene whose camera is not under the pivot (a test scene) shows no turn.
+        r.setMotionScale(0.5f, 0);
+        for (const float degrees : {1.0f, 2.0f}) {
+            cam.setLocalRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)) * start);
+            draw(e);
+        }
+        const bool turns = r.stats().scale == 0.5f;
+        cam.setLocalRotation(start);
+        draw(e);
+        if (!turns) continue;
+        for (const bool coarse : {true, false}) {
+            SCOPED_TRACE(coarse ? "coarse" : "sharp");
+            r.setMotionScale(coarse ? 0.5f : 1.0f, 0);
+            draw(e);
+            Frame frames[2];
+            int draws[2] = {0, 0};
+            for (const bool batch : {true, false}) {
+                r.setBatchTurns(batch);
+                // Two frames of the turn from the same place: the second is the one compared.
+                for (const float degrees : {1.0f, 2.0f, 1.0f}) {
+                    cam.setLocalRotation(glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)) * start);
+                    frames[batch] = draw(e);
+                }
+                EXPECT_EQ(r.stats().scale, coarse ? 0.5f : 1.0f);
+                draws[batch] = r.stats().drawCalls;
+            }
+            r.setBatchTurns(true);
+            cam.setLocalRotation(start);
+            draw(e);
+            draw(e);
+            EXPECT_LE(draws[1], kMostDraws) << draws[0] << " one part at a time";
+            if (draws[1] > worst) {
+                worst = draws[1];
+                worstScene = name;
+            }
+            int differ = 0;
+            for (std::size_t i = 0; i < frames[0].rgba.size(); i += 4)
+                differ += !std::equal(&frames[0].rgba[i], &frames[0].rgba[i + 3], &frames[1].rgba[i]);
+            EXPECT_LE(differ, 16) << "pixels differ from the turn drawn one part at a time";
+        }
+        EXPECT_EQ(r.stats().failedPrograms, 0);
+        ++turned;
+    }
+    std::printf("%d scenes turned; at most %d draws a turning frame (%s)\n", turned, worst,
+                worstScene.c_str());
+}

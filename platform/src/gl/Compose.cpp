@@ -138,6 +138,7 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
 
 void GlRenderer::Impl::finishFrame() {
     glBindVertexArray(0);
+    evictBatches();
     glUseProgram(0);
     stats.meshes = meshes.size();
     stats.textures = textures.size();

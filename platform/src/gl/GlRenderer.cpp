@@ -29,11 +29,8 @@ bool GlRenderer::Impl::init(std::string& error) {
     textViewProj = u(textProg, "uViewProj");
     textAtlas = u(textProg, "uAtlas");
     glowViewProj = u(glowProg, "uViewProj");
-    glowCenter = u(glowProg, "uCenter");
     glowRight = u(glowProg, "uRight");
     glowUp = u(glowProg, "uUpAxis");
-    glowRadius = u(glowProg, "uRadius");
-    glowColor = u(glowProg, "uGlowColor");
     backColor = u(backProg, "uBack");
     backAspect = u(backProg, "uAspect");
 
@@ -65,6 +62,21 @@ bool GlRenderer::Impl::init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ts, (void*)offsetof(Text3dVertex, u));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, ts, (void*)offsetof(Text3dVertex, rgba));
+
+    // Glows: a corner, its light's centre and radius, its colour.
+    glGenVertexArrays(1, &glowVao);
+    glGenBuffers(1, &glowVbo);
+    glBindVertexArray(glowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, glowVbo);
+    const GLsizei gs = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, gs, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, gs, (void*)(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, gs, (void*)(6 * sizeof(float)));
+    glowVboBytes = 0;
+    glowVertices.reserve(64 * 6 * 9);
 
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &quadVao);
@@ -98,6 +110,14 @@ bool GlRenderer::Impl::init(std::string& error) {
     uiUpload.reserve(4096);
     textUpload.reserve(1024);
     meshes.reserve(256);
+    batchCache.reserve(256);
+    itemRun.reserve(512);
+    looks.reserve(512);
+    runs.reserve(512);
+    batchMembers.reserve(512);
+    partData.reserve(std::size_t(kPartRows) * kPartTexels * 4);
+    batchVertices.reserve(1 << 16);
+    batchIndices.reserve(1 << 15);
     textures.reserve(128);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -114,13 +134,21 @@ void GlRenderer::Impl::release() {
         glDeleteBuffers(1, &m.ibo);
     }
     meshes.clear();
+    for (auto& [k, b] : batchCache) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ibo);
+    }
+    batchCache.clear();
     for (auto& [k, t] : textures)
         glDeleteTextures(1, &t.second);
     textures.clear();
-    GLuint vaos[] = {uiVao, textVao, quadVao};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {uiVbo, textVbo, quadVbo};
-    glDeleteBuffers(3, bufs);
+    GLuint vaos[] = {uiVao, textVao, quadVao, glowVao};
+    glDeleteVertexArrays(4, vaos);
+    GLuint bufs[] = {uiVbo, textVbo, quadVbo, glowVbo};
+    glDeleteBuffers(4, bufs);
+    glowVao = glowVbo = 0;
+    glowVboBytes = 0;
     if (target) {
         glDeleteFramebuffers(1, &target);
         glDeleteRenderbuffers(1, &targetColor);
@@ -143,16 +171,23 @@ void GlRenderer::Impl::release() {
     turns.forgetPrepared();
     GLuint texs[] = {white, atlasTex};
     glDeleteTextures(2, texs);
-    for (auto& byFlat : lit)
-        for (auto& byTexture : byFlat)
-            for (LitProgram& L : byTexture) {
-                if (L.prog) glDeleteProgram(L.prog);
-                L = LitProgram{};
-            }
-    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg, presentProg, shadowProg})
+    for (auto& byKind : lit)
+        for (auto& byFlat : byKind)
+            for (auto& byTexture : byFlat)
+                for (LitProgram& L : byTexture) {
+                    if (L.prog) glDeleteProgram(L.prog);
+                    L = LitProgram{};
+                }
+    for (ShadowProgram* S : {&shadow, &batchedShadow}) {
+        if (S->prog) glDeleteProgram(S->prog);
+        *S = ShadowProgram{};
+    }
+    GLuint tables[] = {partsTex, lightsTex};
+    glDeleteTextures(2, tables);
+    partsTex = lightsTex = 0;
+    lightsStamp = -1;
+    for (GLuint p : {uiProg[0], uiProg[1], uiProg[2], textProg, glowProg, backProg, presentProg})
         if (p) glDeleteProgram(p);
-    shadowProg = 0;
-    shadowTried = false;
     uiProg[0] = uiProg[1] = uiProg[2] = textProg = glowProg = backProg = presentProg = 0;
     presentTried = false;
     uiVao = textVao = quadVao = uiVbo = textVbo = quadVbo = white = atlasTex = 0;
@@ -194,6 +229,9 @@ void GlRenderer::setWindowKeepsFrame(bool keeps) {
     impl_->windowKeeps = keeps;
     // Whichever picture the other way kept has not followed the frames since.
     impl_->windowValid = impl_->targetValid = impl_->frameValid = false;
+}
+void GlRenderer::setBatchTurns(bool batch) {
+    impl_->batchTurns = batch;
 }
 void GlRenderer::windowChanged() {
     impl_->windowValid = false;

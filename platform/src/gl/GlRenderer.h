@@ -91,6 +91,9 @@ class GlRenderer {
     // path on a software renderer.
     void setSamples(int count);
     int samples() const;
+    // While the view turns, parts alike are drawn together, a few calls for the whole machine (the
+    // default); off, each part is drawn with its own calls, as in a still frame. Tests compare the two.
+    void setBatchTurns(bool batch);
     // Someone else drew into the window (or it was made anew): the next frame fills it whole.
     void windowChanged();
     // Frees every GL object; call while the context is still current.

@@ -30,6 +30,7 @@ const GpuMesh& GlRenderer::Impl::mesh(const MeshKey& key) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, (void*)offsetof(MeshVertex, u));
     glBindVertexArray(0);
     g.count = GLsizei(data.indices.size());
+    g.data = std::move(data);
     return meshes.emplace(key, g).first->second;
 }
 

@@ -5,9 +5,11 @@
 // Passes.cpp (3D picture, shadows, light tiles, glows, 3D text, widget batches), Compose.cpp (the kept frame,
 // the window path, turns).
 //
-// Every draw goes through drawPart or a pass's one glDraw call: a later batching of draws has these few
-// places to change.
+// A still frame draws each part through drawPart (tile by tile where its description says so), so that a
+// partial redraw matches a full one to the pixel; a turning frame, which draws everything again, draws the
+// parts alike in one call each through drawRun (see groupRuns).
 #include "gl/GlRenderer.h"
+#include "render/Meshes.h"
 #include "render/RenderView.h"
 #include "render/TurnPolicy.h"
 #include "voltikon/platform/Widgets.h"
@@ -28,9 +30,32 @@ inline int lightBuild(int count) {
 // Rows of the glyph atlas texture to start with (of 2048): a menu's or a level's texts fill 256 to 512.
 constexpr int kAtlasFirstHeight = 256;
 
+// A turning frame draws parts alike (program, picture, lights' count) in one call: each part's place,
+// material and lights are a row of kPartTexels texels in a float table the vertex shader reads. Rows a
+// frame can hold; parts beyond are drawn one by one.
+constexpr int kPartCells = 18; // from this texel on: a large part's four lights in each screen tile
+constexpr int kPartTexels = kPartCells + kTileColumns * kTileRows;
+constexpr int kPartRows = 1024;
+constexpr int kTableLights = 63; // lights the table of a tiled draw holds (a frame with more draws tiles)
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    MeshData data; // kept to build the batches it is part of
+};
+
+// Parts of one look drawn in one call: their meshes one after the other, each vertex naming its part.
+struct GpuBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    int used = 0; // the last frame that drew it
+};
+
+// A run of parts that one draw holds: alike and drawn whole.
+struct BatchRun {
+    int first, count; // in batchMembers
+    int row;          // the table row of its first part
+    bool drawn;
 };
 
 struct GlRenderer::Impl {
@@ -41,22 +66,31 @@ struct GlRenderer::Impl {
         bool tried = false;
         int stamp = -1; // the frame whose shared uniforms it holds
         GLint model, viewProj, normalMat, color, emission, specK, specAmount, viewDir, keyDir, keyHalf,
-            keyColor, invScreen, fillDir, fillColor, sky, ground, up, lightPos, lightColor, tex;
-    } lit[2][2][4];
+            keyColor, invScreen, fillDir, fillColor, sky, ground, up, lightPos, lightColor, tex, firstRow,
+            cellX, cellY, cellY4;
+    } lit[3][2][2][4]; // by kind: one part a draw, many (BATCHED), many lit by tiles (TILED, 4 lights)
     int frameStamp = 0;
     int failedPrograms = 0;
     GLuint uiProg[3] = {0, 0, 0}, textProg = 0, glowProg = 0, backProg = 0, presentProg = 0;
     // Contact shadows' program, linked when a scene first draws one.
-    GLuint shadowProg = 0;
-    bool shadowTried = false;
-    GLint shadowModel = -1, shadowViewProj = -1, shadowStrength = -1;
-    int shadowStamp = -1;
+    struct ShadowProgram {
+        GLuint prog = 0;
+        bool tried = false;
+        GLint model = -1, viewProj = -1, strength = -1, firstRow = -1;
+        int stamp = -1;
+    } shadow, batchedShadow;
+    // The parts' table of a turning frame, and the rows this frame has filled.
+    bool batchTurns = true;
+    GLuint partsTex = 0, lightsTex = 0;
+    int partRows = 0;
+    int lightsStamp = -1; // the frame whose lights the lights table holds
+    std::vector<float> partData;
     GLint presentFrame = -1;
     bool presentTried = false; // linked when a frame is first copied in whole: a window that keeps its
                                // pixels never needs it
     GLint uiScreen[3] = {-1, -1, -1}, uiTex[3] = {-1, -1, -1};
     GLint textViewProj = -1, textAtlas = -1;
-    GLint glowViewProj = -1, glowCenter = -1, glowRight = -1, glowUp = -1, glowRadius = -1, glowColor = -1;
+    GLint glowViewProj = -1, glowRight = -1, glowUp = -1;
     GLint backColor = -1, backAspect = -1;
 
     GLuint uiVao = 0, uiVbo = 0;
@@ -105,6 +139,19 @@ struct GlRenderer::Impl {
     int maxSamples = 0;
 
     std::unordered_map<MeshKey, GpuMesh, MeshKeyHash> meshes;
+    // Batches by the meshes they hold (their places are in the table, so a part that moves keeps its batch).
+    std::unordered_map<std::uint64_t, GpuBatch> batchCache;
+    // This pass's grouping, kept across frames for its capacity: each item's run (-1: drawn alone), the
+    // runs, and their members (item indices) in drawing order.
+    std::vector<int> itemRun;
+    std::vector<std::pair<std::uint64_t, int>> looks;
+    std::vector<BatchRun> runs;
+    std::vector<int> batchMembers;
+    std::vector<float> batchVertices;
+    std::vector<std::uint32_t> batchIndices;
+    std::vector<float> glowVertices;
+    GLuint glowVao = 0, glowVbo = 0;
+    std::size_t glowVboBytes = 0;
     std::unordered_map<const Picture*, std::pair<PictureRef, GLuint>> textures;
 
     RenderView view;
@@ -119,9 +166,7 @@ struct GlRenderer::Impl {
     const GpuMesh& mesh(const MeshKey& key);
     // A coarse frame's round parts get the sides their outline needs in its pixels: fewer triangles, which
     // the software renderer sets up one by one whatever the resolution.
-    const GpuMesh& meshOf(const DrawItem& it) {
-        return mesh(meshScale == 1.0f ? it.mesh : meshKeyFor(*it.part, it.pixelRadius * meshScale));
-    }
+    const GpuMesh& meshOf(const DrawItem& it) { return mesh(meshKeyOf(it)); }
     GLuint texture(const PictureRef& pic);
     // Makes the atlas texture at least rows tall, keeping what it holds.
     void growAtlasTexture(int rows);
@@ -130,10 +175,29 @@ struct GlRenderer::Impl {
     float atlasFit() const { return float(GlyphAtlas::kHeight) / float(std::max(atlasTexH, 1)); }
 
     // Passes.cpp
-    LitProgram* litProgram(bool flat, bool textured, int lightCount, const Rig& rig);
+    enum Kind { kSingle, kBatched, kTiled };
+    LitProgram* litProgram(bool flat, bool textured, int lightCount, const Rig& rig, int kind = kSingle);
+    ShadowProgram* shadowProgram(bool batched);
     void drawPart(const DrawItem& it, const LightSet& set, const Rig& rig);
     void drawShadow(const DrawItem& it);
-    void drawMeshes(const std::vector<DrawItem>& items, const Rig& rig, const PixelRect& clip);
+    // Writes a part's row of the table.
+    void partRow(const DrawItem& it, float* row) const;
+    // A large part is drawn in one call of a turning frame (its lights chosen per tile in the shader).
+    bool tiledNow(const DrawItem& it) const { return it.runCount > 0 && f->lights.size() <= kTableLights; }
+    // The mesh an item is drawn with this frame (a coarse frame's round parts have fewer sides).
+    MeshKey meshKeyOf(const DrawItem& it) const {
+        return meshScale == 1.0f ? it.mesh : meshKeyFor(*it.part, it.pixelRadius * meshScale);
+    }
+    // What decides which program draws an item: items alike can share a draw.
+    std::uint64_t lookOf(const DrawItem& it) const;
+    // Groups items into runs: any items alike (opaque, whose order only the depth test decides), or only
+    // neighbours alike (see-through ones, blended in order).
+    void groupRuns(const std::vector<DrawItem>& items, bool anyOrder);
+    const GpuBatch& batch(const std::vector<DrawItem>& items, const BatchRun& run);
+    void drawRun(const std::vector<DrawItem>& items, const BatchRun& run, const Rig& rig,
+                 const PixelRect& clip);
+    void evictBatches();
+    void drawMeshes(const std::vector<DrawItem>& items, const Rig& rig, const PixelRect& clip, bool anyOrder);
     void drawTextMeshes();
     void drawBackdrop();
     void drawGlows(const PixelRect& clip);

@@ -18,7 +18,13 @@ namespace voltikon::gfx {
 //         viewer the key highlight is then the same all over a face and is worked out per vertex, exactly,
 //         and without a picture the whole studio light (colour times light, plus highlight) comes per
 //         vertex, leaving only the spot per pixel;
-//   TEXTURED: the material has a picture.
+//   TEXTURED: the material has a picture;
+//   BATCHED: one draw holds many parts, each vertex naming its part (aPart, from uFirstRow on), whose place,
+//         material and lights are a row of the uParts table (see kPartTexels); the vertex shader reads them
+//         and hands the fragment shader what it needs as values constant over a triangle;
+//   TILED (with BATCHED, LIGHTS 4): a large part's lights are those of the screen tile the pixel lies in
+//         (see splitIntoTiles), four indices into the uLights table per tile in its row, so that the part
+//         takes the same lights in one draw as tile by tile.
 extern const char* const kLitVs = R"(
 #if defined(FLAT) && !defined(TEXTURED)
 #define STUDIO_PER_VERTEX
@@ -26,9 +32,24 @@ extern const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef BATCHED
+layout(location = 3) in float aPart;
+uniform highp sampler2D uParts;
+uniform int uFirstRow;
+flat out vec4 vPartColor;
+flat out vec4 vPartLook; // emission, highlight sharpness
+flat out float vPartSpec;
+#ifdef TILED
+flat out int vRow;
+#elif LIGHTS > 0
+flat out vec4 vLightPos[LIGHTS];
+flat out vec3 vLightColor[LIGHTS];
+#endif
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+#endif
+uniform mat4 uViewProj;
 uniform vec3 uKeyDir;
 uniform vec3 uKeyColor;
 uniform vec3 uFillDir;
@@ -38,11 +59,15 @@ uniform vec3 uGround;
 uniform vec3 uUp;
 #ifdef FLAT
 uniform vec3 uKeyHalf;
+#ifndef BATCHED
 uniform float uSpecK;
 #endif
+#endif
 #ifdef STUDIO_PER_VERTEX
+#ifndef BATCHED
 uniform vec4 uColor;
 uniform float uSpecAmount;
+#endif
 out vec3 vStudio;
 #else
 #ifdef FLAT
@@ -60,6 +85,27 @@ out vec3 vNormal;
 out vec2 vUv;
 #endif
 void main() {
+#ifdef BATCHED
+    int row = uFirstRow + int(aPart);
+#define PART(i) texelFetch(uParts, ivec2(i, row), 0)
+    mat4 uModel = mat4(PART(0), PART(1), PART(2), PART(3));
+    mat3 uNormalMat = mat3(PART(4).xyz, PART(5).xyz, PART(6).xyz);
+    vec4 uColor = PART(7);
+    vec4 look = PART(8);
+    float uSpecK = look.w;
+    float uSpecAmount = PART(9).x;
+    vPartColor = uColor;
+    vPartLook = look;
+    vPartSpec = uSpecAmount;
+#ifdef TILED
+    vRow = row;
+#elif LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i) {
+        vLightPos[i] = PART(10 + i);
+        vLightColor[i] = PART(14 + i).xyz;
+    }
+#endif
+#endif
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
 #if LIGHTS > 0
@@ -117,16 +163,41 @@ uniform vec3 uKeyColor;
 #endif
 in vec3 vAmbient;
 #endif
+#ifdef BATCHED
+flat in vec4 vPartColor;
+flat in vec4 vPartLook;
+flat in float vPartSpec;
+#define uColor vPartColor
+#define uEmission vPartLook.xyz
+#define uSpecK vPartLook.w
+#define uSpecAmount vPartSpec
+#ifdef TILED
+flat in int vRow;
+uniform highp sampler2D uParts;
+uniform highp sampler2D uLights; // row 0 a dark light, then the frame's: position and 1 / reach, colour
+uniform vec3 uCellX;             // the tiles' inner edges, in the pixels drawn
+uniform vec4 uCellY;
+uniform float uCellY4;
+#define uLightPos tilePos
+#define uLightColor tileColor
+#elif LIGHTS > 0
+flat in vec4 vLightPos[LIGHTS];
+flat in vec3 vLightColor[LIGHTS];
+#define uLightPos vLightPos
+#define uLightColor vLightColor
+#endif
+#else
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSpecK;
 uniform float uSpecAmount;
-uniform vec3 uViewDir;
-uniform vec2 uInvScreen;
 #if LIGHTS > 0
 uniform vec4 uLightPos[LIGHTS];
 uniform vec3 uLightColor[LIGHTS];
 #endif
+#endif
+uniform vec3 uViewDir;
+uniform vec2 uInvScreen;
 out vec4 fragColor;
 // Close to pow(x, 4k) near x = 1, where a highlight lives.
 float highlight(float x) {
@@ -147,6 +218,18 @@ void pointLight(vec4 pos, vec3 color, vec3 n, inout vec3 light, inout vec3 specu
 }
 #endif
 void main() {
+#ifdef TILED
+    vec2 fc = gl_FragCoord.xy;
+    int cell = int(dot(step(uCellX, vec3(fc.x)), vec3(1.0))) +
+               4 * int(dot(step(uCellY, vec4(fc.y)), vec4(1.0)) + step(uCellY4, fc.y));
+    vec4 which = texelFetch(uParts, ivec2(PART_CELLS + cell, vRow), 0);
+    vec4 tilePos[4];
+    vec3 tileColor[4];
+    for (int i = 0; i < 4; ++i) {
+        tilePos[i] = texelFetch(uLights, ivec2(0, int(which[i])), 0);
+        tileColor[i] = texelFetch(uLights, ivec2(1, int(which[i])), 0).xyz;
+    }
+#endif
     vec4 base = uColor;
 #ifdef TEXTURED
     vec4 t = texture(uTex, vUv);
@@ -198,22 +281,41 @@ void main() {
 // A contact shadow: black, darkest where the part meets the panel (u = 0) and gone at its spread (u = 1).
 // Worked out from the interpolated u rather than read from a picture, whose mip level would follow the
 // screen derivatives and so differ at the edge of a partly redrawn rectangle.
-extern const char* const kShadowVs = R"(#version 300 es
+// BATCHED as the mesh shader's: the place is the row's first four texels, the strength its colour's alpha.
+extern const char* const kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
+#ifdef BATCHED
+layout(location = 3) in float aPart;
+uniform highp sampler2D uParts;
+uniform int uFirstRow;
+flat out float vStrength;
+#else
 uniform mat4 uModel;
+#endif
 uniform mat4 uViewProj;
 out float vFade;
 void main() {
+#ifdef BATCHED
+    int row = uFirstRow + int(aPart);
+#define PART(i) texelFetch(uParts, ivec2(i, row), 0)
+    mat4 uModel = mat4(PART(0), PART(1), PART(2), PART(3));
+    vStrength = PART(7).w;
+#endif
     vFade = aUv.x;
     gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
 }
 )";
 
-extern const char* const kShadowFs = R"(#version 300 es
+extern const char* const kShadowFs = R"(
 precision mediump float;
 in float vFade;
+#ifdef BATCHED
+flat in float vStrength;
+#define uStrength vStrength
+#else
 uniform float uStrength;
+#endif
 out vec4 fragColor;
 void main() {
     float t = 1.0 - vFade;
@@ -290,17 +392,20 @@ void main() { fragColor = vColor * texture(uAtlas, vUv).r; }
 )";
 
 // A soft halo around a light, drawn as a camera-facing square and added to what lies behind it.
+// Every light's square in one draw: each corner carries its light's centre, radius and colour.
 extern const char* const kGlowVs = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterRadius;
+layout(location = 2) in vec3 aGlowColor;
 uniform mat4 uViewProj;
-uniform vec3 uCenter;
 uniform vec3 uRight;
 uniform vec3 uUpAxis;
-uniform float uRadius;
 out vec2 vLocal;
+flat out vec3 vGlowColor;
 void main() {
     vLocal = aCorner;
-    vec3 p = uCenter + (uRight * aCorner.x + uUpAxis * aCorner.y) * uRadius;
+    vGlowColor = aGlowColor;
+    vec3 p = aCenterRadius.xyz + (uRight * aCorner.x + uUpAxis * aCorner.y) * aCenterRadius.w;
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -308,13 +413,13 @@ void main() {
 extern const char* const kGlowFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
-uniform vec3 uGlowColor;
+flat in vec3 vGlowColor;
 out vec4 fragColor;
 void main() {
     float f = max(1.0 - dot(vLocal, vLocal), 0.0);
     float f2 = f * f;
     float a = f2 * f * (0.45 + 0.55 * f2 * f2 * f2);
-    fragColor = vec4(uGlowColor * a, 0.0);
+    fragColor = vec4(vGlowColor * a, 0.0);
 }
 )";
 

@@ -392,10 +392,12 @@ void SdlBackend::present(Engine& engine) {
     if (frameLog_) {
         // One line a frame, to find which frames are slow and what they drew.
         const gfx::RenderStats& st = renderer_.stats();
-        std::fprintf(stderr, "frame %d: %.2f ms, share %.2f, 3D drawn %.3f of the screen, %d triangles%s\n",
+        std::fprintf(stderr,
+                     "frame %d: %.2f ms, share %.2f, 3D drawn %.3f of the screen, widgets %.3f, %d draws, %d "
+                     "triangles%s\n",
                      times_.frames, (t1 - t0) * 1000.0, double(st.scale),
-                     double(st.redrawn3d ? st.redrawnShare : 0.0f), st.triangles,
-                     st.preparedTurn ? ", turn prepared" : "");
+                     double(st.redrawn3d ? st.redrawnShare : 0.0f), double(st.redrawnUiShare), st.drawCalls,
+                     st.triangles, st.preparedTurn ? ", turn prepared" : "");
     }
     if (const float share = renderer_.stats().scale; share < 1.0f) {
         ++times_.reducedFrames;
