@@ -3,6 +3,7 @@
 // checked here are left in the build folder (desktop-shots/).
 #include "DesktopKit.h"
 #include "device/Png.h"
+#include "render/TurnPolicy.h"
 #include "voltikon/platform/Scenario.h"
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -777,6 +778,11 @@ TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
             turningTriangles = r.stats().triangles;
             EXPECT_EQ(r.stats().scale, 0.5f) << "frame " << i;
         }
+        // The turn lasts a few frames past the last move.
+        for (int i = 0; i < gfx::TurnPolicy::kSettleFrames; ++i) {
+            draw(e);
+            EXPECT_EQ(r.stats().scale, 0.5f) << "frame " << i << " after the last move";
+        }
         // The coarse frame shows what a sharp one of the same view shows, its round parts with the fewer
         // sides their outlines need in its pixels.
         const Frame sharp = draw(e);
@@ -790,6 +796,8 @@ TEST_F(Render, AStillFrameAfterATurnIsTheSharpStillPicture) {
         turnTo(0.0f);
         draw(e);
         EXPECT_EQ(r.stats().scale, 0.5f) << "a jump back";
+        for (int i = 0; i < gfx::TurnPolicy::kSettleFrames; ++i)
+            draw(e);
         const Frame after = draw(e, c.keeps && !c.camera ? "after-turn-Level0104" : "");
         EXPECT_EQ(r.stats().scale, 1.0f);
         EXPECT_TRUE(after.rgba == still.rgba) << changedShare(still, after) << " of the pixels differ";
@@ -890,7 +898,8 @@ TEST_F(Render, ATurnDrawsEverySceneInFewCallsAndTheSamePicture) {
         }
         const bool turns = r.stats().scale == 0.5f;
         cam.setLocalRotation(start);
-        draw(e);
+        for (int i = 0; i <= gfx::TurnPolicy::kSettleFrames + 1; ++i)
+            draw(e);
         if (!turns) continue;
         for (const bool coarse : {true, false}) {
             SCOPED_TRACE(coarse ? "coarse" : "sharp");
@@ -910,8 +919,8 @@ TEST_F(Render, ATurnDrawsEverySceneInFewCallsAndTheSamePicture) {
             }
             r.setBatchTurns(true);
             cam.setLocalRotation(start);
-            draw(e);
-            draw(e);
+            for (int i = 0; i <= gfx::TurnPolicy::kSettleFrames + 1; ++i)
+                draw(e);
             EXPECT_LE(draws[1], kMostDraws) << draws[0] << " one part at a time";
             if (draws[1] > worst) {
                 worst = draws[1];

@@ -338,6 +338,15 @@ TEST(TurnPolicy, WhenTurnsAreDrawnCoarse) {
         p.setAlwaysRedraw(c.alwaysRedraw);
         EXPECT_EQ(p.coarseFrame(c.moving, c.w, c.h), c.coarse);
     }
+    // A turn lasts a few frames past the view's last move, and a move in them carries it on.
+    {
+        TurnPolicy t;
+        const bool moves[] = {false, true, false, false, true, false, false, false, false};
+        const bool turning[] = {false, true, true, true, true, true, true, false, false};
+        static_assert(TurnPolicy::kSettleFrames == 2);
+        for (std::size_t i = 0; i < std::size(moves); ++i)
+            EXPECT_EQ(t.turning(moves[i]), turning[i]) << "frame " << i;
+    }
     TurnPolicy p;
     EXPECT_FLOAT_EQ(p.share(), 0.5f);
     EXPECT_FALSE(p.prepareNow(false, 1080, 1920)) << "a graphics chip needs no preparing";

@@ -69,12 +69,169 @@ async function visitWithoutWorker() {
   }));
 }
 
+// The frame rows. A probe set up before the page's scripts times each animation-frame callback (the game's
+// frame) and, with gl, counts its WebGL draw calls and whether it drew into the canvas (a frame the browser
+// then presents; a callback that leaves the canvas alone presents nothing).
+function frameProbe(gl) {
+  const probe = (window.voltikonProbe = { frames: [], cur: null });
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const f = { start: performance.now(), draws: 0, presented: false, ms: 0 };
+    probe.cur = f;
+    try { cb(t); } finally {
+      f.ms = performance.now() - f.start;
+      probe.cur = null;
+      probe.frames.push(f);
+      if (probe.frames.length > 50000) probe.frames.splice(0, 25000);
+    }
+  });
+  if (!gl) return;
+  const P = WebGL2RenderingContext.prototype;
+  let toCanvas = true;
+  const bind = P.bindFramebuffer;
+  P.bindFramebuffer = function (target, fb) {
+    if (target !== this.READ_FRAMEBUFFER) toCanvas = !fb;
+    return bind.call(this, target, fb);
+  };
+  for (const name of ["drawArrays", "drawElements", "drawArraysInstanced", "drawElementsInstanced", "drawRangeElements", "clear", "blitFramebuffer"]) {
+    const call = P[name];
+    P[name] = function (...a) {
+      const f = probe.cur;
+      if (f) { if (name.startsWith("draw")) f.draws++; if (toCanvas) f.presented = true; }
+      return call.apply(this, a);
+    };
+  }
+}
+const framesSince = (page, t) => page.evaluate((t) => window.voltikonProbe.frames.filter((f) => f.start >= t), t);
+const now = (page) => page.evaluate(() => performance.now());
+// A level loaded on its own, with the probe; f(page, cdp).
+function withLevel(scene, gl, f, throttle = 1) {
+  return withServer({}, (server, url) => withContext({ serviceWorkers: "block" }, async (context) => {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.addInitScript(frameProbe, gl);
+    await page.goto(url + "?scene=" + scene);
+    await ready(page);
+    await sleep(1500); // the opening frames (textures, the first shader builds) are not what is measured
+    if (throttle > 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+    return f(page, cdp);
+  }));
+}
+// A finger dragged across the sky over the top of the machine: the camera turns. Resolves to the page times
+// between which every frame was a turning one (from the second move to the last).
+async function turn(page, cdp, ms = 1500) {
+  const box = await page.evaluate(() => { const r = document.getElementById("canvas").getBoundingClientRect(); return [r.width, r.height]; });
+  const y = Math.round(box[1] * 0.12), steps = Math.round(ms / 25);
+  const touch = (type, x) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+  await touch("touchStart", Math.round(box[0] * 0.2));
+  let from = 0;
+  for (let i = 1; i <= steps; i++) {
+    await touch("touchMove", Math.round(box[0] * (0.2 + 0.6 * i / steps)));
+    if (i === 4) from = await now(page);
+    await sleep(25);
+  }
+  const to = await now(page);
+  await touch("touchEnd");
+  await sleep(300);
+  return { from, to };
+}
+// CPU seconds (user and system) of this process's descendants: the browser's processes.
+function browserCpu() {
+  const fs = require("fs");
+  const tick = 100; // USER_HZ
+  const procs = new Map();
+  for (const d of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, "utf8");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      procs.set(Number(d), { ppid: Number(f[1]), cpu: (Number(f[11]) + Number(f[12])) / tick });
+    } catch (e) {}
+  }
+  const mine = new Set([process.pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) { mine.add(pid); grew = true; }
+  }
+  let sum = 0;
+  for (const pid of mine) if (pid !== process.pid) sum += procs.get(pid).cpu;
+  return sum;
+}
+async function cpuPerSecond(ms) {
+  const c0 = browserCpu(), t0 = Date.now();
+  await sleep(ms);
+  return (browserCpu() - c0) / ((Date.now() - t0) / 1000);
+}
+// The levels whose turns draw the most (the desktop test turns every scene).
+const TURNED = ["Level0104", "Level0110", "Level0116"];
+
 const rows = [
-  // The frame rows: measured by the renderer's side of the work.
-  { name: "draw calls per frame while the camera turns", goal: "at most 24 in every scene", exact: true, measure: null },
-  { name: "game's frame callback at CPU throttling x4, Level0116 turn", goal: "p95 <= 4 ms, max <= 8 ms", measure: null },
-  { name: "CPU of all browser processes while a level sits idle", goal: "<= 0.2 s per s at DPR 2.6", measure: null },
-  { name: "frames presented on an idle menu reached after a level", goal: "0 while nothing changes", measure: null },
+  {
+    name: "draw calls per frame while the camera turns", goal: "at most 24 in every scene", exact: true,
+    measure: async () => {
+      const most = {};
+      for (const scene of TURNED)
+        most[scene] = await withLevel(scene, true, async (page, cdp) => {
+          const { from, to } = await turn(page, cdp);
+          const frames = (await framesSince(page, from)).filter((f) => f.start <= to && f.draws > 0);
+          if (frames.length < 3) throw new Error(`${scene}: only ${frames.length} frames drawn while turning`);
+          return Math.max(...frames.map((f) => f.draws));
+        });
+      const worst = Math.max(...Object.values(most));
+      return { ok: worst <= 24, text: Object.entries(most).map(([k, v]) => `${v} (${k})`).join(", ") };
+    },
+  },
+  {
+    name: "game's frame callback at CPU throttling x4, Level0116 turn", goal: "p95 <= 4 ms, max <= 8 ms",
+    measure: async () => {
+      const all = [], p95 = [], max = [];
+      for (let i = 0; i < runs; i++) {
+        const ms = await withLevel("Level0116", false, async (page, cdp) => {
+          const { from, to } = await turn(page, cdp, 2000);
+          return (await framesSince(page, from)).filter((f) => f.start <= to).map((f) => f.ms);
+        }, 4);
+        all.push(...ms); p95.push(quantile(ms, 0.95)); max.push(Math.max(...ms));
+      }
+      return { ok: quantile(all, 0.95) <= 4 && Math.max(...all) <= 8,
+               text: `p50 ${median(all).toFixed(1)} ms, p95 ${quantile(all, 0.95).toFixed(1)} ms, max ${Math.max(...all).toFixed(1)} ms ` +
+                     `(${all.length} frames; per run p95 ${Math.min(...p95).toFixed(1)}-${Math.max(...p95).toFixed(1)}, max ${Math.min(...max).toFixed(1)}-${Math.max(...max).toFixed(1)}; ${runs} runs)` };
+    },
+  },
+  {
+    name: "CPU of all browser processes while a level sits idle", goal: "<= 0.2 s per s at DPR 2.6",
+    measure: async () => {
+      const idle = [], held = [];
+      for (let i = 0; i < runs; i++)
+        await withLevel("Level0116", false, async (page) => {
+          idle.push(await cpuPerSecond(4000));
+          await page.evaluate(() => window.voltikon.hold(true));
+          held.push(await cpuPerSecond(4000));
+        });
+      return { ok: median(idle) <= 0.2,
+               text: `median ${median(idle).toFixed(2)} s per s (${Math.min(...idle).toFixed(2)}-${Math.max(...idle).toFixed(2)}); ` +
+                     `with the frames held ${median(held).toFixed(3)} (${runs} runs)` };
+    },
+  },
+  {
+    name: "frames presented on an idle menu reached after a level", goal: "0 while nothing changes",
+    measure: async () => {
+      const r = await withLevel("Level0104", true, async (page) => {
+        await page.keyboard.press("Escape");
+        await page.waitForFunction(() => window.voltikon.expect("scene == Menu").holds, null, { timeout: 20000, polling: 50 });
+        // The menu comes in; some 4.5 s after it does, its hint (a ring pulsing round the knob) starts and
+        // changes the picture every frame, so the still seconds are those before.
+        await sleep(700);
+        const t = await now(page);
+        await sleep(3000);
+        const frames = await framesSince(page, t);
+        const shown = frames.filter((f) => f.presented);
+        const seconds = ((await now(page)) - t) / 1000;
+        return { perSecond: shown.length / seconds, draws: shown.length ? median(shown.map((f) => f.draws)) : 0, frames: frames.length / seconds };
+      });
+      return { ok: r.perSecond === 0,
+               text: `${r.perSecond.toFixed(1)} per s${r.perSecond ? `, ${r.draws} draws each` : ""} (of ${r.frames.toFixed(0)} frame callbacks per s)` };
+    },
+  },
   {
     name: "bytes on the wire at a first visit", goal: "<= 1.05 x the bytes the page needs", exact: true,
     measure: async () => {

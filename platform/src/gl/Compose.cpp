@@ -41,7 +41,8 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     auto changed3d = [&](bool valid) {
         return !valid || frame.globalChanged || alwaysRedraw ? all : frame.changed3d;
     };
-    if (turns.coarseFrame(frame.moving, w, h) && renderTurning()) {
+    turningNow = turns.turning(frame.moving);
+    if (turns.coarseFrame(turningNow, w, h) && renderTurning()) {
         finishFrame();
         return;
     }
@@ -97,6 +98,9 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
     // Where rectangles of the 3D picture are copied from: never the multisampled picture itself.
     const GLuint picture = resolved ? resolved : target;
     const bool composed = cached && ensureFrameFbo(w, h);
+    // A window that keeps its pixels and showed the last frame needs only what changed painted in.
+    const bool windowHolds = windowKeeps && windowValid && frameValid && !alwaysRedraw && w == windowW &&
+                             h == windowH && !frame.globalChanged;
     windowValid = false;
     if (composed) {
         // Widgets are drawn again where they changed and wherever the 3D picture under them changed.
@@ -117,10 +121,21 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
             stats.redrawnUiShare = float(rw) * float(rh) / (float(w) * float(h));
         }
         frameValid = true;
-        if (cheapFrame(redo, w, h)) prepareTurn(w, h, PixelRect{0, 0, 2, 2}); // the frame is painted over it
+        PixelRect show = windowHolds ? redo : all;
+        const PixelRect corner{0, 0, 2, 2};
+        if (cheapFrame(redo, w, h) && prepareTurn(w, h, corner))
+            show.add(corner); // the frame is painted over it
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
-        paint(frameColor);
+        if (!show.empty()) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(show.x0, show.y0, show.x1 - show.x0, show.y1 - show.y0);
+            paint(frameColor);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        windowValid = windowKeeps;
+        windowW = w;
+        windowH = h;
     } else {
         // Nothing kept: the frame is drawn whole into the window.
         if (cached) {
@@ -137,6 +152,9 @@ void GlRenderer::Impl::render(Engine& e, int w, int h, const std::vector<Vec2>& 
 }
 
 void GlRenderer::Impl::finishFrame() {
+    // A turn's picture, drawn with parts alike together, is not kept: the first frame after the turn draws
+    // everything again one part at a time, as every later partial redraw draws.
+    if (turningNow && stats.redrawn3d) targetValid = frameValid = windowValid = false;
     glBindVertexArray(0);
     evictBatches();
     glUseProgram(0);

@@ -444,7 +444,7 @@ void GlRenderer::Impl::drawMeshes(const std::vector<DrawItem>& items, const Rig&
     glActiveTexture(GL_TEXTURE0);
     // While the view turns every frame draws everything again: parts alike share a draw. A still frame draws
     // each part with its own, so that a kept picture and a partial redraw agree to the pixel.
-    if (f->moving && batchTurns)
+    if (turningNow && batchTurns)
         groupRuns(items, anyOrder);
     else
         itemRun.assign(items.size(), -1);

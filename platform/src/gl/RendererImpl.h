@@ -81,6 +81,7 @@ struct GlRenderer::Impl {
     } shadow, batchedShadow;
     // The parts' table of a turning frame, and the rows this frame has filled.
     bool batchTurns = true;
+    bool turningNow = false; // this frame belongs to a turn (see TurnPolicy::turning)
     GLuint partsTex = 0, lightsTex = 0;
     int partRows = 0;
     int lightsStamp = -1; // the frame whose lights the lights table holds

@@ -1,8 +1,8 @@
 #pragma once
 // When a frame of a turn is drawn coarse, and how coarse. While the camera turns every frame is a full
 // redraw, and a software renderer spends most of it shading pixels: the 3D picture is then drawn at a share
-// of the resolution on each axis and stretched over the window. The first frame with the camera still is
-// drawn sharp, whole.
+// of the resolution on each axis and stretched over the window. A turn ends a few frames after the view
+// last moved (see turning); the frame after it is drawn sharp, whole.
 #include "render/FrameParts.h"
 #include "render/MotionLadder.h"
 
@@ -32,8 +32,22 @@ class TurnPolicy {
     bool coarse(int w, int h) const {
         return motionScale_ < 1.0f && (long long)w * h > minPixels_ && !alwaysRedraw_;
     }
-    // This frame is drawn coarse: the view moves and turns are drawn coarse at its size.
-    bool coarseFrame(bool moving, int w, int h) const { return moving && coarse(w, h); }
+    // Frames still after the view last moved that are still frames of the turn: the finger's moves come at
+    // their own pace, and a frame between two of them would otherwise be drawn sharp and whole, only for the
+    // turn to go on.
+    static constexpr int kSettleFrames = 2;
+    // This frame belongs to a turn: the view moved in it or in one of the kSettleFrames before. Once a frame.
+    bool turning(bool moving) {
+        if (moving) {
+            settle_ = kSettleFrames;
+            return true;
+        }
+        if (settle_ == 0) return false;
+        --settle_;
+        return true;
+    }
+    // This frame is drawn coarse: it belongs to a turn and turns are drawn coarse at its size.
+    bool coarseFrame(bool turning, int w, int h) const { return turning && coarse(w, h); }
     // A software renderer makes the code of the stretch the first time it is asked for one (tens of
     // milliseconds): a frame with little to draw asks for one ahead, once, so the first turn does not start
     // late. True when this frame should.
@@ -50,6 +64,7 @@ class TurnPolicy {
     long long minPixels_ = 1280LL * 720;
     bool alwaysRedraw_ = false;
     bool prepared_ = false;
+    int settle_ = 0;
     MotionLadder ladder_; // the share drawn at, down to half of the motion scale when turns are slow
 };
 
