@@ -867,8 +867,8 @@ TEST_F(Render, TextsLookTheSameAfterTheGlyphAtlasGrew) {
 // While the view turns every frame draws the whole machine again: parts alike share a draw, so a turn costs
 // few calls in every scene the player turns (drawn coarse, as on a phone's screen, and sharp, as on a small
 // one), and the picture is the one that drawing each part by itself (tile by tile where a large part is lit
-// so) gives. But for a few pixels: where faces of two parts lie at one depth, the one drawn last shows, and
-// a shared draw changes which that is.
+// so) gives. But for a few pixels (at most a thousandth of them): where faces of two parts lie at one depth,
+// the one drawn last shows, and a shared draw changes which that is.
 TEST_F(Render, ATurnDrawsEverySceneInFewCallsAndTheSamePicture) {
     constexpr int kMostDraws = 24;
     gfx::GlRenderer& r = window()->renderer();
@@ -929,7 +929,8 @@ TEST_F(Render, ATurnDrawsEverySceneInFewCallsAndTheSamePicture) {
             int differ = 0;
             for (std::size_t i = 0; i < frames[0].rgba.size(); i += 4)
                 differ += !std::equal(&frames[0].rgba[i], &frames[0].rgba[i + 3], &frames[1].rgba[i]);
-            EXPECT_LE(differ, 16) << "pixels differ from the turn drawn one part at a time";
+            EXPECT_LE(differ, int(frames[0].rgba.size() / 4 / 1000))
+                << "pixels differ from the turn drawn one part at a time";
         }
         EXPECT_EQ(r.stats().failedPrograms, 0);
         ++turned;

@@ -207,9 +207,26 @@ const rows = [
           await page.evaluate(() => window.voltikon.hold(true));
           held.push(await cpuPerSecond(4000));
         });
+      // What the browser itself costs for the same presents: a bare page with a canvas of the game's size
+      // that clears a timer-sized corner each frame, and one that draws nothing.
+      const bare = async (draw) => withContext({}, async (context) => {
+        const page = await context.newPage();
+        await page.setContent(`<body style="margin:0"><canvas id="c" style="position:fixed;inset:0;width:100vw;height:100vh"></canvas><script>
+          const c = document.getElementById("c"); c.width = 966; c.height = 2146;
+          const gl = c.getContext("webgl2", { preserveDrawingBuffer: true, antialias: false, alpha: false });
+          gl.enable(gl.SCISSOR_TEST); let n = 0;
+          (function f() { if (${draw}) { gl.scissor(420, 2040, 120, 70); gl.clearColor((n++ % 100) / 100, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); }
+                          requestAnimationFrame(f); })();
+        </script></body>`);
+        await sleep(1500);
+        return cpuPerSecond(4000);
+      });
+      const bareDraw = [], bareStill = [];
+      for (let i = 0; i < runs; i++) { bareDraw.push(await bare(true)); bareStill.push(await bare(false)); }
       return { ok: median(idle) <= 0.2,
                text: `median ${median(idle).toFixed(2)} s per s (${Math.min(...idle).toFixed(2)}-${Math.max(...idle).toFixed(2)}); ` +
-                     `with the frames held ${median(held).toFixed(3)} (${runs} runs)` };
+                     `with the frames held ${median(held).toFixed(3)}; a bare canvas of that size changing a corner each frame ` +
+                     `${median(bareDraw).toFixed(2)}, not changing ${median(bareStill).toFixed(3)} (${runs} runs)` };
     },
   },
   {
