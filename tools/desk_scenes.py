@@ -258,6 +258,27 @@ def level0309():
                  "Level0309Controller", children)
 
 
+def level0310():
+    # The talkback key feeds three lanes; each lane's switch and amber lamp, then its goal: speaker A's and
+    # B's red lamps on the left, the headphones' lane straight up to the headphones on the bridge.
+    lanes = [1.2, -1.2, 0.0]  # headphones, speaker A, speaker B
+    prints = [line(0, 2.2, 0, 1.0), line(-1.2, 1.0, 1.2, 1.0)]
+    prints += [line(x, 1.0, x, 0.75) for x in lanes] + [line(x, -0.15, x, -0.45) for x in lanes]
+    prints += [line(x, -0.75, x, -1.0) for x in lanes[1:]] + [line(1.2, -0.75, 1.2, -1.45)]
+    children = [desk(prints)] + screws() + [headphones()]
+    children += tally([f"Led0302_{i + 1}" for i in range(3)])
+    children += [obj("Switch0301", "Switch0301_1", lanes[0], 0.3, 1.1, comment="The headphones' route."),
+                 obj("Switch0302", "Switch0302_1", lanes[1], 0.3, 1.1, comment="Speaker A's route."),
+                 obj("Switch0303", "Switch0303_1", lanes[2], 0.3, 1.1, comment="Speaker B's route.")]
+    children += [obj("Led03022", "Led03022_1", 0, 1.45, 0.6, comment="The burst leaving the key.")]
+    children += [obj("Led03022", f"Led03022_{i + 2}", x, -0.6, 0.6) for i, x in enumerate(lanes)]
+    children += [obj("Led0302", "Led0302_4", lanes[1], -1.2, 0.7, comment="Speaker A heard it."),
+                 obj("Led0302", "Led0302_5", lanes[2], -1.2, 0.7, comment="Speaker B heard it.")]
+    children += [obj("Button0305", "Button0305_1", 0, 2.35, 1.2, comment="The talkback key.")]
+    return scene("Level0310", "Talk to the headphones only: the switches route the talkback, and the speakers' switches turn over after each word.",
+                 "Level0310Controller", children)
+
+
 def level0311():
     xs = [-1.35, -0.45, 0.45, 1.35]
     prints = [line(x, 0.45, x, 0.85) for x in xs] + [strip(0, 1.35, 3.7, 1.3)]
@@ -459,7 +480,7 @@ LEVELS = {"Level0301": level0301, "Level0302": level0302, "Level0303": level0303
           "Level0307": level0307, "Level0309": level0309,
           "Level0311": level0311}
 LEVELS.update({"Level0316": level0316, "Level0317": level0317, "Level0318": level0318})
-LEVELS.update({"Level0308": level0308})
+LEVELS.update({"Level0308": level0308, "Level0310": level0310})
 LEVELS.update({"Level0312": level0312, "Level0313": level0313, "Level0314": level0314, "Level0315": level0315})
 
 

@@ -867,7 +867,7 @@ LEVELS += [n for n in ["Level02%02d" % i for i in range(14, 19)] if os.path.exis
 
 # Levels 0316 to 0318: their hints are their records' marks.
 LEVELS += ["Level0316", "Level0317", "Level0318"]
-LEVELS += ["Level0308"]
+LEVELS += ["Level0308", "Level0310"]
 
 
 RECORDS = load_records()
