@@ -167,7 +167,9 @@ const TURNED = ["Level0104", "Level0110", "Level0116"];
 
 const rows = [
   {
-    name: "draw calls per frame while the camera turns", goal: "at most 24 in every scene", exact: true,
+    // Checked exactly by the desktop test Render.ATurnDrawsEverySceneInFewCallsAndTheSamePicture; here a
+    // frame the browser runs between two touch moves on a loaded machine can still end the turn.
+    name: "draw calls per frame while the camera turns", goal: "at most 24 in every scene",
     measure: async () => {
       const most = {};
       for (const scene of TURNED)
