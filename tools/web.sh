@@ -4,9 +4,32 @@
 # `bash tools/web.sh test` builds it and runs the web tests: the headless runner under node (the complete
 # autoplay in both frame orders against the native trace, and scenario scripts) and the game in headless
 # Chromium played by touch, and the browser fault suite (tests/web/faults.test.js). Exits non-zero on any failure.
+# `bash tools/web.sh build` builds the site and stops there.
+# With VOLTIKON_TEST_DRY_RUN=1 it prints what it would do and does nothing (tests/tools/scripts.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+mode=serve
+case "${1:-}" in
+  build | test) mode=$1; shift ;;
+  --lan | "" | [0-9]*) ;;
+  *) echo "tools/web.sh: unknown mode '$1' (build, test, [--lan] [PORT])" >&2; exit 2 ;;
+esac
+host=127.0.0.1
+if [ "$mode" = serve ] && [ "${1:-}" = "--lan" ]; then host=0.0.0.0; shift; fi
+port="${1:-8080}"
+if [ "$mode" = serve ] && ! [[ "$port" =~ ^[0-9]+$ ]]; then
+  echo "tools/web.sh: '$port' is not a port number" >&2; exit 2
+fi
+if [ -n "${VOLTIKON_TEST_DRY_RUN:-}" ]; then
+  echo "+ cmake --build --preset web"
+  case "$mode" in
+    build) echo "+ stop after the build, serve nothing" ;;
+    test) echo "+ web tests" ;;
+    serve) echo "+ node tests/web/serve.js build/web/site $port $host" ;;
+  esac
+  exit 0
+fi
 
 bash tools/deps.sh
 pkgs=(emscripten brotli fonttools chromium nodejs npm)
@@ -46,7 +69,7 @@ echo "first visit, brotli: $((total / 1024)) KiB ($(cd "$site" && ls *.br | tr '
 
 node_run() { node --no-experimental-fetch "$@"; }
 
-if [ "${1:-}" = "test" ]; then
+if [ "$mode" = test ]; then
   fails=0
   # The native runner, for the trace to compare with, and the desktop game, for the pictures to compare with
   # (the debug build the other tests use).
@@ -104,7 +127,5 @@ if [ "${1:-}" = "test" ]; then
   exit 0
 fi
 
-host=127.0.0.1
-if [ "${1:-}" = "--lan" ]; then host=0.0.0.0; shift; fi
-port="${1:-8080}"
+[ "$mode" = build ] && exit 0
 exec node tests/web/serve.js "$site" "$port" "$host"

@@ -33,6 +33,11 @@ check "test.sh fuzz keeps its seconds" 0 '^\+ bash tools/fuzz.sh 7$' bash "$t" f
 check "play.sh, no argument, builds and starts" 0 '^\+ build/release/app/voltikon $' bash "$p"
 check "play.sh passes the game's options" 0 '^\+ build/release/app/voltikon --scene Level0104$' bash "$p" --scene Level0104
 check "play.sh --help" 0 'bash tools/play.sh OPTIONS' bash "$p" --help
+w="$root/tools/web.sh"
+check "web.sh build builds and serves nothing" 0 '^\+ stop after the build' bash "$w" build
+check "web.sh, no argument, serves on 8080" 0 '^\+ node tests/web/serve.js build/web/site 8080 127.0.0.1$' bash "$w"
+check "web.sh --lan PORT" 0 '^\+ node tests/web/serve.js build/web/site 9000 0.0.0.0$' bash "$w" --lan 9000
+check "web.sh, unknown mode" 2 "unknown mode 'biuld'" bash "$w" biuld
 # .ci/run must run exactly the README's test command.
 if grep -qx 'bash tools/test.sh' "$root/.ci/run" && grep -q '^    bash tools/test.sh$' "$root/README.md"; then
   echo "ok   .ci/run runs the README's test command"
