@@ -6,7 +6,9 @@
 #include "voltikon/platform/Value.h"
 #include <array>
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +21,41 @@ namespace voltikon {
 
 class Component;
 
+// A stored call, like std::function but without its class (table, copy and destroy functions, type name) for
+// every callable: the reflection holds some two thousand lambdas, and those classes were most of the program.
+// One plain function per callable; small trivially copyable captures (member pointers, indices) kept inline,
+// others on the heap.
+template <class Sig> class Call;
+template <class R, class... A> class Call<R(A...)> {
+  public:
+    Call() = default;
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, Call> && std::is_invocable_r_v<R, const std::decay_t<F>&, A...>)
+        Call(F&& f) { // NOLINT(google-explicit-constructor): taken where a lambda is given, as std::function
+                      // was
+        using D = std::decay_t<F>;
+        if constexpr (sizeof(D) <= sizeof(inline_) && alignof(D) <= alignof(std::max_align_t) &&
+                      std::is_trivially_copyable_v<D>) {
+            ::new (static_cast<void*>(inline_)) D(std::forward<F>(f));
+            fn_ = [](const Call& self, A... a) -> R {
+                return (*std::launder(reinterpret_cast<const D*>(self.inline_)))(std::forward<A>(a)...);
+            };
+        } else {
+            heap_ = std::make_shared<const D>(std::forward<F>(f));
+            fn_ = [](const Call& self, A... a) -> R {
+                return (*static_cast<const D*>(self.heap_.get()))(std::forward<A>(a)...);
+            };
+        }
+    }
+    explicit operator bool() const { return fn_ != nullptr; }
+    R operator()(A... a) const { return fn_(*this, std::forward<A>(a)...); }
+
+  private:
+    R (*fn_)(const Call&, A...) = nullptr;
+    alignas(std::max_align_t) unsigned char inline_[24]{};
+    std::shared_ptr<const void> heap_;
+};
+
 enum class FieldKind { Bool, Int, Float, String, Vec3, Vec4, BoolArray, IntArray, FloatArray, StringArray };
 
 struct FieldInfo {
@@ -28,9 +65,9 @@ struct FieldInfo {
     // State is what the behaviour computes itself (start-up overwrites it); a scene may read it through
     // scripts but may not set it, or what the scene says would be silently lost.
     bool state = false;
-    std::function<Value(const Component&)> get;
+    Call<Value(const Component&)> get;
     // Throws std::invalid_argument when the value has the wrong type.
-    std::function<void(Component&, const Value&)> set;
+    Call<void(Component&, const Value&)> set;
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -38,14 +75,14 @@ enum class ArgKind { None, Bool, Int, Float, String };
 struct OperationInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const Value&)> call;
+    Call<void(Component&, const Value&)> call;
 };
 
 struct ComponentInfo {
     std::string name;
     std::type_index type = typeid(void);
     bool isBehaviour = false;
-    std::function<std::unique_ptr<Component>()> create;
+    Call<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> ops;
     StringMap<std::size_t> fieldIndex;
@@ -167,14 +204,15 @@ template <class T> class ClassBuilder {
     }
     // A field kept behind accessors instead of a plain member, e.g. a clip held by reference and named by its
     // resource path. `set` throws std::invalid_argument on a value it cannot take.
-    ClassBuilder& property(const char* name, FieldKind kind, std::function<Value(const T&)> get,
-                           std::function<void(T&, const Value&)> set, FieldFlags flags = NotTraced) {
+    template <class G, class S>
+    requires(std::is_invocable_v<const G&, const T&>&& std::is_invocable_v<const S&, T&, const Value&>)
+        ClassBuilder& property(const char* name, FieldKind kind, G get, S set, FieldFlags flags = NotTraced) {
         FieldInfo f;
         f.name = name;
         f.kind = kind;
         f.traced = flags & Traced;
         f.state = flags & State;
-        f.get = [get = std::move(get)](const Component& c) { return get(static_cast<const T&>(c)); };
+        f.get = [get = std::move(get)](const Component& c) -> Value { return get(static_cast<const T&>(c)); };
         f.set = [set = std::move(set)](Component& c, const Value& v) { set(static_cast<T&>(c), v); };
         info_.fieldIndex[f.name] = info_.fields.size();
         info_.fields.push_back(std::move(f));
@@ -206,7 +244,7 @@ template <class T> class ClassBuilder {
     }
 
   private:
-    ClassBuilder& addOp(const char* name, ArgKind kind, std::function<void(Component&, const Value&)> fn) {
+    ClassBuilder& addOp(const char* name, ArgKind kind, Call<void(Component&, const Value&)> fn) {
         info_.opIndex[name] = info_.ops.size();
         info_.ops.push_back(OperationInfo{name, kind, std::move(fn)});
         return *this;
