@@ -303,6 +303,41 @@ def late_levels():
          part("Button021","Button021_1",(1.4,1.5),0.55)]
     write("Level0218", scene("Level0218","The great engine, one stage a band from the top: the row of five stage lights and the main square lamp; the valve and its four pipes; the counter, the target and the stamp; the cog train with its notches; at the bottom the wheel and its lock at the left, the spring and the lever at the right, the start button above the lever.",3.9,5.9,0.1,ch))
 
+
+def levels_0209_0213():
+    # 0209: the clutch: the wheel at the bottom left, the knob that engages the counter (off) or the cog
+    # (on) beside it, the stamp at the bottom right; the counters on the left, the cog with its notch below
+    # it on the right, the lamp at the top.
+    ch=[plate("LampPlate",(0,-2.3),(1.0,0.85),"Materials/GadgetBrass"),
+        part("Light021","Light021_1",(0,-2.3),1.0),
+        plate("TargetPlate",(-0.9,-1.15),(1.5,1.2),"Materials/GadgetBrass"),
+        part("Counter02","Counter02_2",(-0.9,-1.15),1.2),
+        plate("CounterPlate",(-0.9,0.25),(1.5,1.2)),
+        part("Counter02","Counter02_1",(-0.9,0.25),1.2),
+        plate("CogPlate",(0.95,-0.6),(1.55,2.1)),
+        part("Cog022","Cog022_1",(0.95,-0.75),1.5),
+        {"name":"Notch","position":[0.95,0,round(-0.75+0.525+0.12,3)],"components":[{"type":"MeshRenderer",
+         "parts":[{"shape":"box","position":[0,0.03,0],"size":[0.07,0.04,0.16]}],"materials":["Materials/GadgetYellow"]}]},
+        part("Wheel02","Wheel02_1",(-0.75,1.9),1.6),
+        plate("ClutchPlate",(0.95,1.35),(1.1,1.0)),
+        part("Knob02","Knob02_1",(0.95,1.35),1.0),
+        part("Button022","Button022_1",(0.95,2.35),1.0)]
+    write("Level0209", scene("Level0209","The clutch: the target counter on brass and the counter the wheel rolls on the left, the cog with its yellow notch below it on the right, the lamp at the top; the wheel at the bottom left, the knob that passes its turn to the counter (off) or the cog (on), and the square stamp.",3.9,5.6,0.0,ch))
+
+    # 0210: three progress lights, the target counter on brass, the counter the spring's free run rolls, the
+    # spring and the stamp; a copper shaft from the spring to the counter.
+    ch=[part("Light021","Light021_%d"%(i+1),(x,-2.15),0.9) for i,x in enumerate([-0.85,0,0.85])]
+    ch+=[plate("TargetPlate",(0,-1.05),(1.6,1.3),"Materials/GadgetBrass"),
+         part("Counter02","Counter02_2",(0,-1.05),1.3),
+         plate("CounterPlate",(0,0.35),(1.6,1.3)),
+         part("Counter02","Counter02_1",(0,0.35),1.3),
+         copper("Shaft",(-0.6,1.0),(-0.6,1.3),0.18),
+         part("Spring02","Spring02_1",(-0.6,1.95),1.6),
+         part("Button022","Button022_1",(1.2,1.95),1.1)]
+    write("Level0210", scene("Level0210","Three progress lights at the top; the target counter on its brass plate, then the counter the spring's free run rolls; at the bottom the wind-up spring and the square stamp.",3.9,5.6,0.0,ch))
+
+
 if __name__ == "__main__":
     levels()
+    levels_0209_0213()
     late_levels()
