@@ -860,7 +860,7 @@ LEVELS += ["Level02%02d" % i for i in range(1, 9)]
 LEVELS += ["Level03%02d" % i for i in (12, 13, 14, 15)]
 # Levels 0214 to 0218, as their scenes are built.
 LEVELS += [n for n in ["Level02%02d" % i for i in range(14, 19)] if os.path.exists(os.path.join(CONTENT, "scenes", n + ".json"))]
-LEVELS += ["Level0209", "Level0210"]
+LEVELS += ["Level0209", "Level0210", "Level0211"]
 
 
 # --- chapter three: the hints come from the records' marks, as chapter two's ----------------------

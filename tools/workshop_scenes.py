@@ -336,6 +336,19 @@ def levels_0209_0213():
          part("Button022","Button022_1",(1.2,1.95),1.1)]
     write("Level0210", scene("Level0210","Three progress lights at the top; the target counter on its brass plate, then the counter the spring's free run rolls; at the bottom the wind-up spring and the square stamp.",3.9,5.6,0.0,ch))
 
+    # 0211: three square progress lights at the top, the target meter on brass, the meter the controls drive,
+    # and below it the lever (coarse), the valve (fine) and the stamp.
+    ch=[part("Light022","Light022_%d"%(i+1),(x,-2.35),0.75) for i,x in enumerate([-0.8,0,0.8])]
+    ch+=[plate("TargetPlate",(0,-1.35),(2.7,1.35),"Materials/GadgetBrass"),
+         part("Meter021","Meter021_2",(0,-1.4),1.35),
+         plate("MeterPlate",(0,0.2),(2.7,1.35)),
+         part("Meter021","Meter021_1",(0,0.15),1.35),
+         plate("LeverPlate",(-1.15,1.85),(1.0,1.8)),
+         part("Lever02","Lever02_1",(-1.15,1.75),1.2),
+         part("Pipe028","Pipe028_1",(0.15,1.85),1.15),
+         part("Button022","Button022_1",(1.3,1.85),1.0)]
+    write("Level0211", scene("Level0211","Three square progress lights at the top (the asked one blinks); the target meter on brass, the meter the lever and the valve drive together on cream; at the bottom the lever (big steps), the valve (small ones) and the square stamp.",3.9,5.6,0.0,ch))
+
 
 if __name__ == "__main__":
     levels()
