@@ -326,7 +326,7 @@ def levels_0209_0213():
 
     # 0210: three progress lights, the target counter on brass, the counter the spring's free run rolls, the
     # spring and the stamp; a copper shaft from the spring to the counter.
-    ch=[part("Light021","Light021_%d"%(i+1),(x,-2.15),0.9) for i,x in enumerate([-0.85,0,0.85])]
+    ch=[part("Light021","Light021_%d"%(i+1),(x,-2.2),0.85) for i,x in enumerate([-0.95,0,0.95])]
     ch+=[plate("TargetPlate",(0,-1.05),(1.6,1.3),"Materials/GadgetBrass"),
          part("Counter02","Counter02_2",(0,-1.05),1.3),
          plate("CounterPlate",(0,0.35),(1.6,1.3)),
