@@ -308,8 +308,8 @@ def levels_0209_0213():
     # 0209: the clutch: the wheel at the bottom left, the knob that engages the counter (off) or the cog
     # (on) beside it, the stamp at the bottom right; the counters on the left, the cog with its notch below
     # it on the right, the lamp at the top.
-    ch=[plate("LampPlate",(0,-2.3),(1.0,0.85),"Materials/GadgetBrass"),
-        part("Light021","Light021_1",(0,-2.3),1.0),
+    ch=[plate("LampPlate",(0,-2.28),(1.0,0.85),"Materials/GadgetBrass"),
+        part("Light021","Light021_1",(0,-2.28),0.95),
         plate("TargetPlate",(-0.9,-1.15),(1.5,1.2),"Materials/GadgetBrass"),
         part("Counter02","Counter02_2",(-0.9,-1.15),1.2),
         plate("CounterPlate",(-0.9,0.25),(1.5,1.2)),
