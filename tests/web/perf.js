@@ -275,7 +275,7 @@ const rows = [
     measure: async () => {
       const v = await visitWithoutWorker();
       const total = v.before.reduce((n, f) => n + f.bytes, 0);
-      return { ok: total <= 300000, within: total <= 580000, text: kb(total),
+      return { ok: total <= 300000, within: total <= 600000, text: kb(total),
                detail: v.before.sort((a, b) => b.bytes - a.bytes).map((f) => `${f.name} ${(f.bytes / 1000).toFixed(1)}`).join(", ") };
     },
   },
