@@ -179,8 +179,7 @@ const TimedRule kRules[] = {
          r.script(enter(3, "RateFollow") + "down 1 Button01_1\n");
          const double t0 = r.at("Led01_1.Led01Controller.phase == true", 1);
          // The prompt counts from the frame it saw the press in, which may come before the lamp shows it.
-         r.span("link", r.at("link == \"links.html#rate\"", 2) - t0, 0.5 - r.dt,
-                0.5 + r.dt);
+         r.span("link", r.at("link == \"links.html#rate\"", 2) - t0, 0.5 - r.dt, 0.5 + r.dt);
      }},
     {"Level0103RunningLightStepsEvery012Seconds", "Menu",
      [](TimedRun& r) {
