@@ -58,6 +58,14 @@ struct BatchRun {
     bool drawn;
 };
 
+// In the browser a batched turning frame showed the parts' shadows without the parts, so the browser draws
+// its turns one part at a time until that is found.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kBatchTurns = false;
+#else
+inline constexpr bool kBatchTurns = true;
+#endif
+
 struct GlRenderer::Impl {
     // The builds of the mesh shader (see kLitFs), by [flat][textured][light build], each linked when a draw
     // first needs it: most scenes use a few of them, and a software renderer compiles each one it draws with.
@@ -80,7 +88,7 @@ struct GlRenderer::Impl {
         int stamp = -1;
     } shadow, batchedShadow;
     // The parts' table of a turning frame, and the rows this frame has filled.
-    bool batchTurns = true;
+    bool batchTurns = kBatchTurns;
     bool turningNow = false; // this frame belongs to a turn (see TurnPolicy::turning)
     GLuint partsTex = 0, lightsTex = 0;
     int partRows = 0;
