@@ -263,11 +263,11 @@ Voice parseVoice(const json& obj, const std::string& where) {
         const std::string at = child(where, "filters");
         if (!f->is_array() || f->empty() || f->size() > 8) fail(at, "must be an array of 1 to 8 filters");
         for (std::size_t i = 0; i < f->size(); ++i) {
-            const json& spec = (*f)[i];
+            const json& entry = (*f)[i];
             const std::string fat = at + "[" + std::to_string(i) + "]";
-            checkKeys(spec, fat, {"type", "freq", "q", "gain"});
-            auto t = spec.find("type");
-            const std::string type = t != spec.end() && t->is_string() ? t->get<std::string>() : "";
+            checkKeys(entry, fat, {"type", "freq", "q", "gain"});
+            auto t = entry.find("type");
+            const std::string type = t != entry.end() && t->is_string() ? t->get<std::string>() : "";
             Voice::Filter filter{};
             if (type == "bandpass")
                 filter.kind = dsp::Biquad::Kind::Bandpass;
@@ -279,11 +279,11 @@ Voice parseVoice(const json& obj, const std::string& where) {
                 filter.kind = dsp::Biquad::Kind::Highpass;
             else
                 fail(child(fat, "type"), "must be \"bandpass\", \"peaking\", \"lowpass\" or \"highpass\"");
-            filter.freq = requiredNumber(spec, "freq", fat, 20, kMaxFrequency);
-            filter.q = number(spec, "q", fat, 0.7071, 0.1, 100);
-            if (spec.contains("gain") && filter.kind != dsp::Biquad::Kind::Peaking)
+            filter.freq = requiredNumber(entry, "freq", fat, 20, kMaxFrequency);
+            filter.q = number(entry, "q", fat, 0.7071, 0.1, 100);
+            if (entry.contains("gain") && filter.kind != dsp::Biquad::Kind::Peaking)
                 fail(child(fat, "gain"), "only a peaking filter has a gain");
-            filter.gainDb = number(spec, "gain", fat, 0, -40, 40);
+            filter.gainDb = number(entry, "gain", fat, 0, -40, 40);
             v.filters.push_back(filter);
         }
     }
@@ -291,12 +291,12 @@ Voice parseVoice(const json& obj, const std::string& where) {
         const std::string at = child(where, "body");
         if (!b->is_array() || b->empty() || b->size() > 8) fail(at, "must be an array of 1 to 8 partials");
         for (std::size_t i = 0; i < b->size(); ++i) {
-            const json& spec = (*b)[i];
+            const json& entry = (*b)[i];
             const std::string mat = at + "[" + std::to_string(i) + "]";
-            checkKeys(spec, mat, {"freq", "decay", "gain"});
-            v.body.push_back({requiredNumber(spec, "freq", mat, 20, kMaxFrequency),
-                              requiredNumber(spec, "decay", mat, 0.0005, 2),
-                              number(spec, "gain", mat, 1, 0, 4)});
+            checkKeys(entry, mat, {"freq", "decay", "gain"});
+            v.body.push_back({requiredNumber(entry, "freq", mat, 20, kMaxFrequency),
+                              requiredNumber(entry, "decay", mat, 0.0005, 2),
+                              number(entry, "gain", mat, 1, 0, 4)});
         }
     }
 
